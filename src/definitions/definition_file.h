@@ -1,0 +1,21 @@
+// Finding a named command in the definition file and reading its lines.
+#ifndef ZELK_DEFINITIONS_DEFINITION_FILE_H_
+#define ZELK_DEFINITIONS_DEFINITION_FILE_H_
+
+#include <stdio.h>
+
+#include "filters/line_filters.h"
+
+extern CommandSlot commandLineTable[kCommandSlots];
+extern int lineCount;  // index of the last slot in use, -1 when none
+
+// Reads the section of commandName into the three parts (the per-file part is
+// only cleared). Returns 1, or -1 when the file or name is missing, the
+// section is not found, or a line is not allowed or over a limit.
+int readCommand(FILE* file, const char* commandName, char* prePart,
+                char* perFilePart, char* endPart);
+
+// Frees every stored cmd= line.
+void releaseCommandLines();
+
+#endif  // ZELK_DEFINITIONS_DEFINITION_FILE_H_

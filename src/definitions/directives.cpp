@@ -1,0 +1,4 @@
+// Placeholder until named commands land.
+#include "definitions/directives.h"
+
+void applyDirective(const char*) {}

@@ -1,0 +1,7 @@
+// The host build has no dialogs: every choice is answered "cancelled".
+#include "dialogs/file_chooser.h"
+
+int chooseFile(char* buffer, const char*, char*, int) {
+  buffer[0] = 0;
+  return -1;
+}

@@ -1,0 +1,15 @@
+// Values taken once at the start of the run.
+#ifndef ZELK_EXPAND_STARTUP_VALUES_H_
+#define ZELK_EXPAND_STARTUP_VALUES_H_
+
+#include <stddef.h>
+
+// Fills startupValues: program path and folder, one reading of the clock,
+// the clipboard text.
+void captureStartupValues();
+
+// Expands %NAME% references in text (a buffer of capacity bytes) in place;
+// a result that fails, is empty or does not fit leaves text unchanged.
+void expandEnvironment(char* text, size_t capacity);
+
+#endif  // ZELK_EXPAND_STARTUP_VALUES_H_

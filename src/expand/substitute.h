@@ -1,0 +1,39 @@
+// In-place "$" token replacement shared by every expansion pass, and the
+// quoting rules for template words.
+#ifndef ZELK_EXPAND_SUBSTITUTE_H_
+#define ZELK_EXPAND_SUBSTITUTE_H_
+
+#include <stddef.h>
+
+// Replaces every occurrence of pattern in text (a buffer of capacity bytes,
+// terminator included). A replacement is never searched again. Returns the
+// number of replacements, or -1 when one did not fit (those made before it
+// stay). An empty pattern replaces nothing.
+int replaceAll(char* text, size_t capacity, const char* pattern, const char* replacement);
+
+// The same with a fixed limit (8192 or 65535) for the whole text; the caller
+// guarantees the buffer holds at least min(limit, its capacity).
+void replaceAllLimited(char* text, const char* pattern, const char* replacement, size_t limit);
+
+// Expands the global tokens ("$$", redirections, "$;", date and time, "$L",
+// "$l", "$-", "$K"; the counters when withCounters > 0; the parameters in
+// iniMode) in place.
+void expandGlobals(char* text, size_t capacity, int withCounters);
+// expandGlobals, then every kEscapeMarker of the whole buffer back to "$".
+void expandGlobalsAndUnmark(char* text, size_t capacity, int withCounters);
+
+// Replaces "$i-", "$c-", "$C-" (entryIndex) and "$i", "$c", "$C"
+// (fileCounter) with the 65535 limit.
+void replaceCounterTokens(char* text);
+
+// Replaces "$0-", "$0", "$1".."$9", "$*" and, with paramLimit, "$_1".."$_9".
+void replaceParameterTokens(char* text, size_t limit, size_t paramLimit);
+
+// True when text holds a "$" or a white-space character.
+bool needsQuoting(const char* text);
+
+// The definition-file word rule: the word itself, or the word in double
+// quotes. The result lives in a static buffer valid until the next call.
+const char* quoteWord(const char* word);
+
+#endif  // ZELK_EXPAND_SUBSTITUTE_H_

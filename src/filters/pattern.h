@@ -1,0 +1,17 @@
+// A small backtracking matcher for the filters' case-insensitive patterns.
+#ifndef ZELK_FILTERS_PATTERN_H_
+#define ZELK_FILTERS_PATTERN_H_
+
+struct PatternCapture {
+  const char* start;
+  int length;
+};
+
+const int kIgnoreCase = 1;
+
+// Result: >= 0 the subject offset where the match ends; -1 no match; -2 .. -9
+// errors in the pattern.
+int matchPattern(const char* pattern, const char* subject, int subjectLength,
+                 PatternCapture* captures, int captureCount, int flags);
+
+#endif  // ZELK_FILTERS_PATTERN_H_

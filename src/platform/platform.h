@@ -1,0 +1,89 @@
+// The operating system as zelk sees it. platform_win32.cpp calls the real
+// Win32 and C-runtime functions; platform_posix.cpp is a small stand-in of our
+// own so that the portable core can be tested natively. Nothing outside
+// src/platform/ (and the dialogs' window code) includes <windows.h>.
+#ifndef ZELK_PLATFORM_PLATFORM_H_
+#define ZELK_PLATFORM_PLATFORM_H_
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <time.h>
+
+// Calling convention of the content plug-in's exported functions.
+#ifdef _WIN32
+#define ZELK_STDCALL __stdcall
+#else
+#define ZELK_STDCALL
+#endif
+
+// Console code pages, title and window.
+unsigned platformGetConsoleCP();
+unsigned platformGetConsoleOutputCP();
+unsigned platformGetACP();
+int platformSetConsoleCP(unsigned codePage);        // non-zero on success
+int platformSetConsoleOutputCP(unsigned codePage);  // non-zero on success
+void platformSetConsoleTitle(const char* title);
+// Shows the console window with SW_SHOWDEFAULT, then with showCommand.
+void platformShowConsoleWindow(int showCommand);
+
+// Paths. Each writes a NUL-terminated text of at most capacity bytes and
+// returns its length, or 0 on failure (the output is then the empty text,
+// except where said).
+// The temporary folder in its long form, ending with a backslash.
+size_t platformTempPath(char* out, size_t capacity);
+// Full path of name; *filePart receives the offset of the file part within
+// out, or -1 when there is none.
+size_t platformFullPath(const char* name, char* out, size_t capacity, long* filePart);
+// The program's own path.
+size_t platformModuleFileName(char* out, size_t capacity);
+// Short (8.3) form of path; on failure the output is left untouched.
+size_t platformShortPath(const char* path, char* out, size_t capacity);
+// %NAME% references expanded; returns the system's count (0 on failure),
+// which can exceed capacity when the result did not fit.
+size_t platformExpandEnvironment(const char* text, char* out, size_t capacity);
+// The current directory as the system reports it; empty on failure.
+void platformGetCwd(char* out, size_t capacity);
+
+// Files.
+struct PlatformFileStatus {
+  unsigned mode;       // _S_IFDIR 0x4000, _S_IFIFO 0x1000, _S_IFCHR 0x2000,
+                       // _S_IFREG 0x8000; owner r/w/x 0x100/0x80/0x40
+  int64_t accessTime;
+  int64_t modifyTime;
+  int64_t changeTime;
+  int64_t size;
+};
+int platformStat(const char* path, PlatformFileStatus* status);  // 0 or -1
+// Size found by opening read-only and seeking to the end; -1 on failure.
+int64_t platformSizeBySeek(const char* path);
+int platformDeleteFile(const char* path);  // non-zero on success
+// Creates a new file for writing in text mode; null when the name exists
+// or cannot be created.
+FILE* platformCreateNewFile(const char* path);
+int platformFileExists(const char* path);
+
+// Time.
+int64_t platformTime();
+// Local time of t; 0 on success, -1 when t cannot be converted.
+int platformLocalTime(int64_t t, struct tm* out);
+
+// Processes and the shell.
+int platformSystem(const char* commandLine);
+void platformShellEdit(const char* path);  // the "edit" verb, SW_SHOW
+// After reading the list from standard input, the pause prompts read from
+// the console; where there is none, standard input is left as it is.
+void platformReopenStdinOnConsole();
+// Drops input already buffered for standard input.
+void platformDiscardStdinBuffer();
+
+// The clipboard's text, at most capacity - 1 bytes; empty when there is no
+// text or it does not fit.
+void platformClipboardText(char* out, size_t capacity);
+
+// Run-time libraries (the content plug-in).
+void* platformLoadLibrary(const char* name);
+void* platformGetProcAddress(void* library, const char* name);
+void platformFreeLibrary(void* library);
+
+#endif  // ZELK_PLATFORM_PLATFORM_H_
