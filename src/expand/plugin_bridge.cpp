@@ -1,6 +1,154 @@
-// Placeholder until the plug-in bridge lands.
 #include "expand/plugin_bridge.h"
 
-const char* pluginCall(const char*, const char*) { return ""; }
-void replacePluginExpressions(char*, const char*) {}
-void releasePlugin() {}
+#include <stdio.h>
+#include <string.h>
+
+#include "driver/run_state.h"
+#include "expand/substitute.h"
+
+char pluginResult[kPluginResultCapacity];
+
+namespace {
+
+const char kLibraryName[] = "FOLIO_WDX.wdx";
+const size_t kTextLimit = 65535;  // the per-entry text, terminator included
+const size_t kPatternCapacity = 520;  // "$!", the expression, "$!"
+// An expression this long or shorter names a column, not a field.
+const size_t kColumnExpressionLength = 3;
+
+struct PluginLibrary {
+  int loaded;
+  void* handle;  // null when the entry points were installed by a test
+  GetFormattedValueFn getFormattedValue;
+  ContentGetValueFn contentGetValue;
+};
+
+PluginLibrary plugin;
+
+// A failed load leaves the state empty, so the next expression tries again.
+void loadPlugin() {
+  void* handle = platformLoadLibrary(kLibraryName);
+  if (!handle) return;
+  plugin.loaded = 1;
+  plugin.handle = handle;
+  plugin.getFormattedValue = reinterpret_cast<GetFormattedValueFn>(
+      platformGetProcAddress(handle, "GetFormattedValue"));
+  plugin.contentGetValue = reinterpret_cast<ContentGetValueFn>(
+      platformGetProcAddress(handle, "ContentGetValue"));
+}
+
+// Copies text into out (capacity bytes); 0 when it does not fit.
+int copyText(char* out, size_t capacity, const char* text, size_t length) {
+  if (length >= capacity) return 0;
+  memcpy(out, text, length);
+  out[length] = 0;
+  return 1;
+}
+
+// Splits a trailing "[filename]" off expression (cut in place) into
+// fileName; otherwise fileName is path. 0 when the name does not fit.
+int chooseFile(char* expression, const char* path, char* fileName) {
+  size_t length = strlen(expression);
+  char* open = strrchr(expression, '[');
+  if (length > 0 && expression[length - 1] == ']' && open) {
+    char* nameStart = open + 1;
+    size_t nameLength = static_cast<size_t>(expression + length - 1 - nameStart);
+    if (!copyText(fileName, kPluginFileNameCapacity, nameStart, nameLength)) return 0;
+    *open = 0;
+    return 1;
+  }
+  return copyText(fileName, kPluginFileNameCapacity, path, strlen(path));
+}
+
+void askLibrary(char* fileName, char* expression) {
+  if (strlen(expression) > kColumnExpressionLength) {
+    if (!plugin.getFormattedValue) return;
+    int result = plugin.getFormattedValue(fileName, expression, pluginResult,
+                                          static_cast<int>(kPluginResultCapacity));
+    // The library answers 1 when it wants to be asked again.
+    if (result == 1) {
+      plugin.getFormattedValue(fileName, expression, pluginResult,
+                               static_cast<int>(kPluginResultCapacity));
+    }
+    return;
+  }
+  if (!plugin.contentGetValue) return;
+  int column = 0;
+  if (sscanf(expression, "%d", &column) != 1 || column <= 0) return;
+  int result = plugin.contentGetValue(fileName, column - 1, 0, pluginResult,
+                                      static_cast<int>(kPluginResultCapacity), 1);
+  if (result == 1) {
+    plugin.contentGetValue(fileName, column - 1, 0, pluginResult,
+                           static_cast<int>(kPluginResultCapacity), 1);
+  }
+}
+
+// Removes length bytes at at, terminator moved along.
+void removeSpan(char* at, size_t length) {
+  memmove(at, at + length, strlen(at + length) + 1);
+}
+
+}  // namespace
+
+const char* pluginCall(const char* path, const char* expression) {
+  if (!plugin.loaded) loadPlugin();
+  pluginResult[0] = 0;
+
+  char work[kPluginExpressionCapacity];
+  char fileName[kPluginFileNameCapacity];
+  if (!copyText(work, sizeof work, expression, strlen(expression))) return pluginResult;
+  if (!chooseFile(work, path, fileName)) return pluginResult;
+
+  askLibrary(fileName, work);
+  // A library that fills the whole buffer must not leave it unterminated.
+  pluginResult[kPluginResultCapacity - 1] = 0;
+
+  if (!settings.keepPercent) replaceAllLimited(pluginResult, "%", "%%", kPluginResultCapacity);
+  const char marker[2] = {kEscapeMarker, 0};
+  replaceAllLimited(pluginResult, "$", marker, kPluginResultCapacity);
+  return pluginResult;
+}
+
+void replacePluginExpressions(char* text, const char* path) {
+  char* open = strstr(text, "$!");
+  while (open) {
+    size_t offset = static_cast<size_t>(open - text);
+    char* close = strstr(open + 2, "$!");
+    size_t expressionLength = close ? static_cast<size_t>(close - (open + 2)) : strlen(open + 2);
+    size_t patternLength = 2 + expressionLength + (close ? 2 : 0);
+
+    if (expressionLength >= kPluginExpressionCapacity) {
+      // Too long to be an expression: it gives the empty text without a call.
+      removeSpan(open, patternLength);
+    } else {
+      char pattern[kPatternCapacity];
+      memcpy(pattern, open, patternLength);
+      pattern[patternLength] = 0;
+      char expression[kPluginExpressionCapacity];
+      copyText(expression, sizeof expression, open + 2, expressionLength);
+
+      replaceAllLimited(text, pattern, pluginCall(path, expression), kTextLimit);
+      // Where the value did not fit, the expression is dropped rather than
+      // left for the search below to find and evaluate again.
+      for (char* left = strstr(open, pattern); left; left = strstr(left, pattern)) {
+        removeSpan(left, patternLength);
+      }
+    }
+
+    if (!close) return;
+    open = strstr(text + offset, "$!");
+  }
+}
+
+void releasePlugin() {
+  if (plugin.handle) platformFreeLibrary(plugin.handle);
+  plugin = PluginLibrary();
+}
+
+void installPluginEntryPoints(GetFormattedValueFn getFormattedValue,
+                              ContentGetValueFn contentGetValue) {
+  releasePlugin();
+  plugin.loaded = 1;
+  plugin.getFormattedValue = getFormattedValue;
+  plugin.contentGetValue = contentGetValue;
+}
