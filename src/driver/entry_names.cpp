@@ -1,22 +1,260 @@
-// Placeholder until the name parts land: only "$f" and "$n".
+// Splitting a list entry into the parts its path tokens stand for. This runs
+// once per entry (a list can hold a million), so nothing here allocates or
+// clears whole buffers: every copy is only as long as the text it copies, and
+// the eighteen level texts are only made when a text uses a level token.
 #include "driver/entry_names.h"
 
+#include <stdio.h>
 #include <string.h>
 
+#include "driver/run_state.h"
 #include "expand/substitute.h"
+#include "platform/platform.h"
 
 EntryNames entryNames;
 
+namespace {
+
+const size_t kPassLimit = 65535;
+
+// Length of folderMarked (and folderPlain) for the current entry.
+size_t folderLength;
+
+// The current directory does not change while the list is read, so it is
+// read at the first entry without a folder and kept, in both forms.
+int cwdCached;
+size_t cwdLength;
+char cwdPlain[kFolderCapacity];
+char cwdMarked[kFolderCapacity];
+
+const char* const kRestTokens[kLevels] = {
+    "$p1", "$p2", "$p3", "$p4", "$p5", "$p6", "$p7", "$p8", "$p9"};
+const char* const kHeadFromEndTokens[kLevels] = {
+    "$p-1", "$p-2", "$p-3", "$p-4", "$p-5", "$p-6", "$p-7", "$p-8", "$p-9"};
+const char* const kHeadFromStartTokens[kLevels] = {
+    "$p+1", "$p+2", "$p+3", "$p+4", "$p+5", "$p+6", "$p+7", "$p+8", "$p+9"};
+const char* const kTailTokens[kLevels] = {
+    "$p*1", "$p*2", "$p*3", "$p*4", "$p*5", "$p*6", "$p*7", "$p*8", "$p*9"};
+const char* const kFolderNameTokens[kLevels] = {
+    "$p#1", "$p#2", "$p#3", "$p#4", "$p#5", "$p#6", "$p#7", "$p#8", "$p#9"};
+
+// Copies the first length bytes of from. A text that does not fit is left
+// empty rather than cut, so that no level ever names a wrong folder.
+void copyPrefix(char* out, size_t capacity, const char* from, size_t length) {
+  if (length >= capacity) {
+    out[0] = 0;
+    return;
+  }
+  memcpy(out, from, length);
+  out[length] = 0;
+}
+
+void readCurrentDirectory() {
+  platformGetCwd(cwdPlain, sizeof cwdPlain);
+  cwdLength = strlen(cwdPlain);
+  for (size_t i = 0; i <= cwdLength; ++i)
+    cwdMarked[i] = cwdPlain[i] == '$' ? kEscapeMarker : cwdPlain[i];
+  cwdCached = 1;
+}
+
+void useCurrentDirectory() {
+  if (!cwdCached) readCurrentDirectory();
+  memcpy(entryNames.folderMarked, cwdMarked, cwdLength + 1);
+  memcpy(entryNames.folderPlain, cwdPlain, cwdLength + 1);
+  folderLength = cwdLength;
+}
+
+void splitExtension(const char* plain, const char* marked, size_t length, size_t nameStart,
+                    int hasFolder) {
+  EntryNames& e = entryNames;
+  const char* dot = strrchr(marked + nameStart, '.');
+  size_t dotAt = dot ? (size_t)(dot - marked) : length;
+  if (settings.debugMode) printf("%s %s\n", "[DEBUG] get extension: ", plain + dotAt);
+
+  // A "." that opens the whole entry (".profile") starts no extension.
+  if (dot && dotAt > 0) {
+    e.extensionMarked = marked + dotAt + 1;
+    e.extensionPlain = plain + dotAt + 1;
+    copyPrefix(e.entryNoExtMarked, kEntryNoExtCapacity, marked, dotAt);
+    copyPrefix(e.entryNoExtPlain, kEntryNoExtCapacity, plain, dotAt);
+    size_t nameNoExtStart = hasFolder ? nameStart : 0;
+    e.nameNoExtMarked = e.entryNoExtMarked + nameNoExtStart;
+    e.nameNoExtPlain = e.entryNoExtPlain + nameNoExtStart;
+  } else {
+    e.extensionMarked = marked + length;
+    e.extensionPlain = plain + length;
+    copyPrefix(e.entryNoExtMarked, kEntryNoExtCapacity, marked, length);
+    copyPrefix(e.entryNoExtPlain, kEntryNoExtCapacity, plain, length);
+    e.nameNoExtMarked = e.nameMarked;
+    e.nameNoExtPlain = e.namePlain;
+  }
+  if (settings.debugMode) printf("%s %s\n", "[DEBUG] get short filename: ", e.nameNoExtPlain);
+}
+
+// The text of folder up to, not including, the backslash at or after from.
+void copyFolderName(char* out, const char* folder, size_t from) {
+  const char* end = strchr(folder + from, '\\');
+  size_t length = end ? (size_t)(end - folder) - from : folderLength - from;
+  copyPrefix(out, kLevelCapacity, folder + from, length);
+}
+
+void computeLevelsFromEnd() {
+  EntryNames& e = entryNames;
+  const char* folder = e.folderMarked;
+  // The last character (a folder part's own final backslash) is never
+  // looked at. A folder shorter than two characters has no level at all.
+  long q = (long)folderLength - 2;
+  for (int k = 0; k < kLevels; ++k) {
+    int found = 0;
+    if (q >= 0) {
+      for (;;) {
+        if (folder[q] == '\\') {
+          found = 1;
+          break;
+        }
+        if (q == 0) break;
+        --q;
+      }
+    }
+    if (found) {
+      e.restFromEnd[k] = folder + q + 1;
+      copyPrefix(e.headFromEnd[k], kLevelCapacity, folder, (size_t)q + 1);
+      copyFolderName(e.folderName[k], folder, (size_t)q + 1);
+      // A backslash at position 0 ("\\server") is found again by every
+      // remaining level.
+      if (q > 0) --q;
+    } else {
+      e.restFromEnd[k] = folder;
+      // At a drive root even the first level finds nothing; it has no
+      // earlier head to repeat, so its head is empty.
+      if (k == 0) {
+        e.headFromEnd[0][0] = 0;
+      } else {
+        strcpy(e.headFromEnd[k], e.headFromEnd[k - 1]);
+      }
+      copyFolderName(e.folderName[k], folder, 0);
+    }
+    if (settings.debugMode) {
+      printf("%s %i %s\n\t%s\n\t%s\n", "[DEBUG] get paths : ", k, e.restFromEnd[k],
+             e.headFromEnd[k], e.folderPlain);
+    }
+  }
+}
+
+void computeLevelsFromStart() {
+  EntryNames& e = entryNames;
+  const char* folder = e.folderMarked;
+  const char* first = strchr(folder, '\\');
+  const char* next = first ? strchr(first + 1, '\\') : 0;
+  for (int k = 0; k < kLevels; ++k) {
+    if (next) {
+      copyPrefix(e.headFromStart[k], kLevelCapacity, folder, (size_t)(next - folder) + 1);
+      e.tailFromStart[k] = next;
+      next = strchr(next + 1, '\\');
+    } else {
+      copyPrefix(e.headFromStart[k], kLevelCapacity, folder, folderLength);
+      e.tailFromStart[k] = folder + folderLength;
+    }
+  }
+}
+
+// True when text holds a token that needs the level texts: "$p" followed by
+// a level digit or by "-", "+", "*" or "#".
+bool usesFolderLevels(const char* text) {
+  for (const char* at = strstr(text, "$p"); at; at = strstr(at + 2, "$p")) {
+    char c = at[2];
+    if ((c >= '1' && c <= '9') || c == '-' || c == '+' || c == '*' || c == '#') return true;
+  }
+  return false;
+}
+
+void replaceLevelTokens(char* text) {
+  EntryNames& e = entryNames;
+  computeFolderLevels();
+  for (int k = 0; k < kLevels; ++k) replaceAllLimited(text, kRestTokens[k], e.restFromEnd[k], kPassLimit);
+  for (int k = 0; k < kLevels; ++k)
+    replaceAllLimited(text, kHeadFromEndTokens[k], e.headFromEnd[k], kPassLimit);
+  for (int k = 0; k < kLevels; ++k)
+    replaceAllLimited(text, kHeadFromStartTokens[k], e.headFromStart[k], kPassLimit);
+  for (int k = 0; k < kLevels; ++k)
+    replaceAllLimited(text, kTailTokens[k], e.tailFromStart[k], kPassLimit);
+  for (int k = 0; k < kLevels; ++k)
+    replaceAllLimited(text, kFolderNameTokens[k], e.folderName[k], kPassLimit);
+}
+
+}  // namespace
+
+void setCurrentDirectoryCache(const char* directory) {
+  if (!directory) {
+    cwdCached = 0;
+    return;
+  }
+  copyPrefix(cwdPlain, sizeof cwdPlain, directory, strlen(directory));
+  cwdLength = strlen(cwdPlain);
+  for (size_t i = 0; i <= cwdLength; ++i)
+    cwdMarked[i] = cwdPlain[i] == '$' ? kEscapeMarker : cwdPlain[i];
+  cwdCached = 1;
+}
+
 void computeEntryNames(const char* entryPlain, const char* entryMarked, char driveLetter) {
-  entryNames.entryPlain = entryPlain;
-  entryNames.entryMarked = entryMarked;
-  entryNames.driveText[0] = driveLetter;
-  entryNames.driveText[1] = 0;
-  const char* slash = strrchr(entryMarked, '\\');
-  entryNames.nameMarked = slash ? slash + 1 : entryMarked;
+  EntryNames& e = entryNames;
+  e.entryPlain = entryPlain;
+  e.entryMarked = entryMarked;
+  e.driveText[0] = driveLetter;
+  e.driveText[1] = 0;
+  e.levelsComputed = 0;
+
+  // Both forms have the same length and differ only in the marker, so an
+  // offset found in one holds for the other.
+  size_t length = strlen(entryMarked);
+  const char* lastSlash = strrchr(entryMarked, '\\');
+  // A lone backslash in front ("\file") is not a folder part.
+  int hasFolder = lastSlash && lastSlash != entryMarked;
+  size_t nameStart = 0;
+  if (hasFolder) {
+    nameStart = (size_t)(lastSlash - entryMarked) + 1;
+    copyPrefix(e.folderMarked, kFolderCapacity, entryMarked, nameStart);
+    copyPrefix(e.folderPlain, kFolderCapacity, entryPlain, nameStart);
+    folderLength = strlen(e.folderMarked);
+  } else {
+    useCurrentDirectory();
+  }
+  e.nameMarked = entryMarked + nameStart;
+  e.namePlain = entryPlain + nameStart;
+  if (settings.debugMode) {
+    size_t from = lastSlash ? (size_t)(lastSlash - entryMarked) : 0;
+    printf("%s %s\n", "[DEBUG] get filename: ", entryPlain + from);
+  }
+
+  splitExtension(entryPlain, entryMarked, length, nameStart, hasFolder);
+  e.folderNoDrive = driveLetter && folderLength >= 2 ? e.folderMarked + 2 : e.folderMarked;
+
+  // The debug trace shows the levels of every entry, so make them now.
+  if (settings.debugMode) computeFolderLevels();
+}
+
+void computeFolderLevels() {
+  if (entryNames.levelsComputed) return;
+  entryNames.levelsComputed = 1;
+  computeLevelsFromEnd();
+  computeLevelsFromStart();
 }
 
 void replacePathTokens(char* text) {
-  replaceAllLimited(text, "$f", entryNames.entryMarked, 65535);
-  replaceAllLimited(text, "$n", entryNames.nameMarked, 65535);
+  EntryNames& e = entryNames;
+  replaceAllLimited(text, "$f", e.entryMarked, kPassLimit);
+  replaceAllLimited(text, "$n", e.nameMarked, kPassLimit);
+  // Every row from "$p!" to "$p" needs a "$p" in the text, and a row only
+  // inserts its value where it matched, so a text without "$p" here is left
+  // alone by all of them; the level rows likewise need a level token. The
+  // checks skip rows without changing the order of those that run.
+  if (strstr(text, "$p")) {
+    replaceAllLimited(text, "$p!", e.folderNoDrive, kPassLimit);
+    if (usesFolderLevels(text)) replaceLevelTokens(text);
+    replaceAllLimited(text, "$p", e.folderMarked, kPassLimit);
+  }
+  replaceAllLimited(text, "$v", e.driveText, kPassLimit);
+  replaceAllLimited(text, "$x", e.entryNoExtMarked, kPassLimit);
+  replaceAllLimited(text, "$z", e.nameNoExtMarked, kPassLimit);
+  replaceAllLimited(text, "$e", e.extensionMarked, kPassLimit);
 }

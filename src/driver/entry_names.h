@@ -6,6 +6,8 @@
 
 const size_t kFolderCapacity = 8192;
 const size_t kLevelCapacity = 1024;
+const size_t kEntryNoExtCapacity = 65536;
+const int kLevels = 9;
 
 struct EntryNames {
   const char* entryPlain;   // the caller's texts, valid for the entry
@@ -17,25 +19,38 @@ struct EntryNames {
   const char* namePlain;
   const char* extensionPlain;
   const char* nameNoExtPlain;
-  // Marked forms, the token values (see entry_names.cpp for the rest).
+  // Marked forms, the token values.
   const char* nameMarked;
   const char* extensionMarked;
   const char* nameNoExtMarked;
-  char entryNoExtMarked[65536];
-  char entryNoExtPlain[65536];
-  char headFromEnd[9][kLevelCapacity];    // "$p-1".."$p-9"
-  char folderName[9][kLevelCapacity];     // "$p#1".."$p#9"
-  char headFromStart[9][kLevelCapacity];  // "$p+1".."$p+9"
-  const char* restFromEnd[9];             // "$p1".."$p9"
-  const char* tailFromStart[9];           // "$p*1".."$p*9"
+  char entryNoExtMarked[kEntryNoExtCapacity];
+  char entryNoExtPlain[kEntryNoExtCapacity];
+  // The folder levels are only worked out when a text asks for one
+  // (levelsComputed); a copy that would not fit its 1024 bytes is empty.
+  int levelsComputed;
+  char headFromEnd[kLevels][kLevelCapacity];    // "$p-1".."$p-9"
+  char folderName[kLevels][kLevelCapacity];     // "$p#1".."$p#9"
+  char headFromStart[kLevels][kLevelCapacity];  // "$p+1".."$p+9"
+  const char* restFromEnd[kLevels];             // "$p1".."$p9"
+  const char* tailFromStart[kLevels];           // "$p*1".."$p*9"
+  const char* folderNoDrive;                    // "$p!"
 };
 
 extern EntryNames entryNames;
 
 // Splits the entry into its parts. driveLetter is 0 when it has none.
+// entryPlain and entryMarked must stay valid until the next call.
 void computeEntryNames(const char* entryPlain, const char* entryMarked, char driveLetter);
+
+// Fills the level texts of the current entry unless already done.
+void computeFolderLevels();
 
 // Replaces the path tokens of text in their fixed order (limit 65535).
 void replacePathTokens(char* text);
+
+// The current directory is read once, at the first entry without a folder,
+// and kept for the run. Passing a text sets the kept value; passing null
+// makes the next such entry read it again.
+void setCurrentDirectoryCache(const char* directory);
 
 #endif  // ZELK_DRIVER_ENTRY_NAMES_H_

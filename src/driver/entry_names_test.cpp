@@ -1,0 +1,280 @@
+#include "driver/entry_names.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+
+#include "driver/run_state.h"
+
+namespace {
+
+// The two forms the run driver hands over, made from a trimmed list line.
+struct Entry {
+  char plain[kScratchCapacity];
+  char marked[kEntryMarkedCapacity];
+};
+Entry entry;
+
+void setEntry(const char* line) {
+  size_t n = 0;
+  for (const char* p = line; *p; ++p) {
+    int twice = *p == '%' && !settings.keepPercent;
+    for (int i = 0; i <= twice; ++i, ++n) {
+      entry.plain[n] = *p;
+      entry.marked[n] = *p == '$' ? kEscapeMarker : *p;
+    }
+  }
+  entry.plain[n] = entry.marked[n] = 0;
+  char drive = 0;
+  if (n >= 3 && entry.plain[1] == ':' &&
+      ((line[0] >= 'A' && line[0] <= 'Z') || (line[0] >= 'a' && line[0] <= 'z')))
+    drive = line[0];
+  computeEntryNames(entry.plain, entry.marked, drive);
+}
+
+char text[kCommandCapacity];
+
+std::string expand(const char* tokens) {
+  strcpy(text, tokens);
+  replacePathTokens(text);
+  return text;
+}
+
+struct TokenCase {
+  const char* token;
+  const char* expected;
+};
+
+class EntryNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetRunState();
+    setCurrentDirectoryCache("C:\\work");
+  }
+  void TearDown() override { setCurrentDirectoryCache(nullptr); }
+
+  void expectTokens(const char* line, const TokenCase* cases, size_t count) {
+    setEntry(line);
+    for (size_t i = 0; i < count; ++i) {
+      // Brackets show that a value neither swallows nor leaves neighbours.
+      std::string tmpl = std::string("[") + cases[i].token + "]";
+      EXPECT_EQ(std::string("[") + cases[i].expected + "]", expand(tmpl.c_str()))
+          << line << " " << cases[i].token;
+    }
+  }
+};
+
+TEST_F(EntryNamesTest, NineLevelFolder) {
+  const char* line = "Z:\\f9\\f8\\f7\\f6\\f5\\f4\\f3\\f2\\f1\\myFile.ext";
+  const char* folder = "Z:\\f9\\f8\\f7\\f6\\f5\\f4\\f3\\f2\\f1\\";
+  const TokenCase fixed[] = {
+      {"$f", line},           {"$n", "myFile.ext"},
+      {"$p!", "\\f9\\f8\\f7\\f6\\f5\\f4\\f3\\f2\\f1\\"},
+      {"$p", folder},         {"$v", "Z"},
+      {"$x", "Z:\\f9\\f8\\f7\\f6\\f5\\f4\\f3\\f2\\f1\\myFile"},
+      {"$z", "myFile"},       {"$e", "ext"},
+      {"$p10", "f1\\0"},      {"$p-10", "Z:\\f9\\f8\\f7\\f6\\f5\\f4\\f3\\f2\\0"},
+  };
+  expectTokens(line, fixed, sizeof fixed / sizeof fixed[0]);
+
+  // Folder names from the end: f1 is level 1, f9 level 9.
+  for (int k = 1; k <= 9; ++k) {
+    std::string rest, headEnd = "Z:\\", headStart = "Z:\\", tail;
+    for (int f = 9; f >= 1; --f) {
+      std::string part = "f" + std::to_string(f) + "\\";
+      if (f <= k) rest += part;
+      if (f > k) headEnd += part;
+      if (f >= 10 - k) headStart += part;
+      if (f < 9 - k + 1) tail += part;
+    }
+    tail = "\\" + tail;
+    std::string n = std::to_string(k);
+    EXPECT_EQ(rest, expand(("$p" + n).c_str())) << k;
+    EXPECT_EQ(headEnd, expand(("$p-" + n).c_str())) << k;
+    EXPECT_EQ(headStart, expand(("$p+" + n).c_str())) << k;
+    EXPECT_EQ(tail, expand(("$p*" + n).c_str())) << k;
+    EXPECT_EQ("f" + n, expand(("$p#" + n).c_str())) << k;
+  }
+}
+
+TEST_F(EntryNamesTest, TwoLevelFolderRepeatsTheLastLevel) {
+  const TokenCase cases[] = {
+      {"$p1", "f1\\"},        {"$p2", "f2\\f1\\"},     {"$p3", "Z:\\f2\\f1\\"},
+      {"$p9", "Z:\\f2\\f1\\"}, {"$p-1", "Z:\\f2\\"},    {"$p-2", "Z:\\"},
+      {"$p-9", "Z:\\"},        {"$p#1", "f1"},          {"$p#2", "f2"},
+      {"$p#3", "Z:"},          {"$p#9", "Z:"},          {"$p+1", "Z:\\f2\\"},
+      {"$p+2", "Z:\\f2\\f1\\"}, {"$p+9", "Z:\\f2\\f1\\"}, {"$p*1", "\\f1\\"},
+      {"$p*2", "\\"},          {"$p*3", ""},            {"$p*9", ""},
+  };
+  expectTokens("Z:\\f2\\f1\\myFile.ext", cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST_F(EntryNamesTest, EntryWithoutFolderTakesTheCurrentDirectory) {
+  const TokenCase cases[] = {
+      {"$f", "readme.txt"}, {"$n", "readme.txt"}, {"$p", "C:\\work"}, {"$p!", "C:\\work"},
+      {"$v", ""},           {"$x", "readme"},     {"$z", "readme"},   {"$e", "txt"},
+      {"$p1", "work"},      {"$p-1", "C:\\"},     {"$p#1", "work"},   {"$p2", "C:\\work"},
+      {"$p#2", "C:"},       {"$p+1", "C:\\work"}, {"$p*1", ""},
+  };
+  expectTokens("readme.txt", cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST_F(EntryNamesTest, DriveRootHasNoFirstHead) {
+  setCurrentDirectoryCache("C:\\");
+  const TokenCase cases[] = {
+      {"$p", "C:\\"},  {"$p-1", ""},  {"$p-9", ""},   {"$p1", "C:\\"},
+      {"$p#1", "C:"}, {"$p+1", "C:\\"}, {"$p*1", ""},
+  };
+  expectTokens("readme.txt", cases, sizeof cases / sizeof cases[0]);
+
+  const TokenCase root[] = {{"$p", "D:\\"}, {"$p!", "\\"}, {"$p-1", ""}, {"$p#1", "D:"}};
+  expectTokens("D:\\x.txt", root, sizeof root / sizeof root[0]);
+}
+
+TEST_F(EntryNamesTest, DriveLetterWithoutFolderCutsTheCurrentDirectory) {
+  const TokenCase cases[] = {{"$v", "C"}, {"$n", "C:x.txt"}, {"$p", "C:\\work"}, {"$p!", "\\work"}};
+  expectTokens("C:x.txt", cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST_F(EntryNamesTest, NamesAndExtensions) {
+  struct Case {
+    const char* line;
+    const char* name;
+    const char* folder;
+    const char* ext;
+    const char* noExt;
+    const char* nameNoExt;
+  } cases[] = {
+      {"C:\\data\\photos", "photos", "C:\\data\\", "", "C:\\data\\photos", "photos"},
+      {"C:\\x\\archive.tar.gz", "archive.tar.gz", "C:\\x\\", "gz", "C:\\x\\archive.tar",
+       "archive.tar"},
+      {".profile", ".profile", "C:\\work", "", ".profile", ".profile"},
+      {"C:\\x\\.profile", ".profile", "C:\\x\\", "profile", "C:\\x\\", ""},
+      {"\\x.txt", "\\x.txt", "C:\\work", "txt", "\\x", "\\x"},
+      {"a.b\\c", "c", "a.b\\", "", "a.b\\c", "c"},
+      {"dir\\", "", "dir\\", "", "dir\\", ""},
+  };
+  for (const Case& c : cases) {
+    setEntry(c.line);
+    EXPECT_EQ(c.name, expand("$n")) << c.line;
+    EXPECT_EQ(c.folder, expand("$p")) << c.line;
+    EXPECT_EQ(c.ext, expand("$e")) << c.line;
+    EXPECT_EQ(c.noExt, expand("$x")) << c.line;
+    EXPECT_EQ(c.nameNoExt, expand("$z")) << c.line;
+    // The filters get the same parts in plain form.
+    EXPECT_STREQ(c.name, entryNames.namePlain) << c.line;
+    EXPECT_STREQ(c.folder, entryNames.folderPlain) << c.line;
+    EXPECT_STREQ(c.ext, entryNames.extensionPlain) << c.line;
+    EXPECT_STREQ(c.nameNoExt, entryNames.nameNoExtPlain) << c.line;
+  }
+}
+
+TEST_F(EntryNamesTest, ServerShareFindsTheLeadingBackslashAgain) {
+  const TokenCase cases[] = {
+      {"$v", ""},
+      {"$p!", "\\\\server\\share\\dir\\"},
+      {"$p", "\\\\server\\share\\dir\\"},
+      {"$p1", "dir\\"},
+      {"$p3", "server\\share\\dir\\"},
+      {"$p4", "\\server\\share\\dir\\"},
+      {"$p9", "\\server\\share\\dir\\"},
+      {"$p#3", "server"},
+      {"$p#4", ""},
+      {"$p#9", ""},
+      {"$p-3", "\\\\"},
+      {"$p-4", "\\"},
+      {"$p-9", "\\"},
+      {"$p+1", "\\\\"},
+      {"$p+2", "\\\\server\\"},
+  };
+  expectTokens("\\\\server\\share\\dir\\a.txt", cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST_F(EntryNamesTest, DollarTravelsMarkedAndPercentDoubled) {
+  setEntry("C:\\cost$\\cost$.txt");
+  EXPECT_EQ("cost\x01.txt", expand("$n"));
+  EXPECT_EQ("C:\\cost\x01\\", expand("$p"));
+  EXPECT_EQ("cost\x01", expand("$p#1"));
+  EXPECT_STREQ("cost$.txt", entryNames.namePlain);
+
+  setEntry("C:\\100%\\a%b.txt");
+  EXPECT_EQ("C:\\100%%\\a%%b.txt", expand("$f"));
+  EXPECT_EQ("a%%b.txt", expand("$n"));
+  EXPECT_EQ("100%%", expand("$p#1"));
+  EXPECT_EQ("a%%b", expand("$z"));
+
+  settings.keepPercent = 'Q';
+  setEntry("C:\\100%\\a%b.txt");
+  EXPECT_EQ("a%b", expand("$z"));
+}
+
+TEST_F(EntryNamesTest, CurrentDirectoryDollarIsMarkedOnlyInTheMarkedForm) {
+  setCurrentDirectoryCache("C:\\a$b");
+  setEntry("readme.txt");
+  EXPECT_EQ("C:\\a\x01" "b", expand("$p"));
+  EXPECT_STREQ("C:\\a$b", entryNames.folderPlain);
+}
+
+TEST_F(EntryNamesTest, LongerTokensComeFirst) {
+  setEntry("Z:\\f2\\f1\\myFile.ext");
+  EXPECT_EQ("f1\\0 Z:\\f2\\f1\\- Z:\\f2\\f1\\x", expand("$p10 $p- $px"));
+}
+
+TEST_F(EntryNamesTest, ValueJoiningALoneDollarIsSeenByLaterRows) {
+  // "a$" left by a parameter in front of "$f": the name "p1" makes a level
+  // token that the "$p1" row, which comes later, replaces.
+  setEntry("p1");
+  EXPECT_EQ("awork", expand("a$$f"));
+}
+
+TEST_F(EntryNamesTest, LevelsAreRemadeForEachEntry) {
+  setEntry("Z:\\f2\\f1\\a.txt");
+  EXPECT_EQ("f1 Z:\\f2\\", expand("$p#1 $p-1"));
+  setEntry("Y:\\g1\\b.txt");
+  EXPECT_EQ("g1 Y:\\", expand("$p#1 $p-1"));
+  // An entry whose text uses no level token still gets fresh levels later.
+  setEntry("X:\\h1\\c.txt");
+  EXPECT_EQ("X:\\h1\\", expand("$p"));
+  EXPECT_EQ("h1", expand("$p#1"));
+}
+
+TEST_F(EntryNamesTest, TooLongFolderLeavesLevelTextsEmpty) {
+  std::string longName(1100, 'x');
+  std::string line = "C:\\" + longName + "\\f\\a.txt";
+  setEntry(line.c_str());
+  EXPECT_EQ("C:\\" + longName + "\\f\\", expand("$p"));
+  EXPECT_EQ("f\\", expand("$p1"));
+  EXPECT_EQ(longName + "\\f\\", expand("$p2"));
+  EXPECT_EQ("", expand("$p-1"));  // 1104 characters
+  EXPECT_EQ("C:\\", expand("$p-2"));
+  EXPECT_EQ("f", expand("$p#1"));
+  EXPECT_EQ("", expand("$p#2"));
+  EXPECT_EQ("", expand("$p+1"));
+  EXPECT_EQ("\\f\\", expand("$p*1"));
+}
+
+TEST_F(EntryNamesTest, DebugTrace) {
+  settings.debugMode = 'd';
+  testing::internal::CaptureStdout();
+  setEntry("Z:\\f1\\a.b.txt");
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string expected =
+      "[DEBUG] get filename:  \\a.b.txt\n"
+      "[DEBUG] get extension:  .txt\n"
+      "[DEBUG] get short filename:  a.b\n"
+      "[DEBUG] get paths :  0 f1\\\n\tZ:\\\n\tZ:\\f1\\\n";
+  for (int k = 1; k < 9; ++k)
+    expected += "[DEBUG] get paths :  " + std::to_string(k) + " Z:\\f1\\\n\tZ:\\\n\tZ:\\f1\\\n";
+  EXPECT_EQ(expected, out);
+
+  testing::internal::CaptureStdout();
+  setEntry(".profile");
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(0u, out.find("[DEBUG] get filename:  .profile\n"
+                         "[DEBUG] get extension:  .profile\n"
+                         "[DEBUG] get short filename:  .profile\n"))
+      << out;
+}
+
+}  // namespace
