@@ -1,0 +1,10 @@
+// The per-entry expansion pass over the text built for one list entry.
+#ifndef ZELK_DRIVER_ENTRY_PASS_H_
+#define ZELK_DRIVER_ENTRY_PASS_H_
+
+// text: a kCommandCapacity buffer; entryLine: the trimmed list line, the
+// path that file information and the plug-in are asked about. The entry's
+// name parts must have been computed.
+void expandForEntry(char* text, const char* entryLine);
+
+#endif  // ZELK_DRIVER_ENTRY_PASS_H_

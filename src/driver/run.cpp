@@ -1,0 +1,315 @@
+#include "driver/run.h"
+
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "definitions/definition_file.h"
+#include "dialogs/input_box.h"
+#include "driver/encoded_template.h"
+#include "driver/entry_names.h"
+#include "driver/entry_pass.h"
+#include "driver/launch.h"
+#include "driver/list_reader.h"
+#include "driver/options.h"
+#include "driver/run_state.h"
+#include "driver/usage.h"
+#include "expand/file_info.h"
+#include "expand/startup_values.h"
+#include "expand/substitute.h"
+#include "filters/line_filters.h"
+#include "platform/platform.h"
+
+namespace {
+
+const int kStatusUsage = 1;
+const int kStatusNotFound = -2;
+const int kStatusBatchNotOpened = 10;
+const size_t kBatchNameExpansion = 1024;
+
+// The run's work texts; they live for the whole run.
+struct WorkTexts {
+  char commandBuffer[kCommandCapacity];
+  char perFilePart[kCommandCapacity];
+  char scratchBuffer[kScratchCapacity];  // entryPlain, template words
+  char prePart[kPartCapacity];
+  char endPart[kPartCapacity];
+  char listLine[kListLineCapacity];
+  char entryMarked[kEntryMarkedCapacity];
+  char defaultBatchName[kBatchNameCapacity];
+  char batchWriteBuffer[1 << 16];
+};
+WorkTexts work;
+
+struct ListSource {
+  FILE* file;
+  bool fromStdin;
+};
+
+bool copyBounded(char* out, size_t capacity, const char* text) {
+  size_t length = strlen(text);
+  if (length + 1 > capacity) return false;
+  memcpy(out, text, length + 1);
+  return true;
+}
+
+// "%szelk_%ld.cmd" in the temporary folder. Two runs in the same second
+// must not share a script, so a name already taken gets "_2", "_3", ...
+void formDefaultBatchName() {
+  char folder[kPathCapacity];
+  platformTempPath(folder, sizeof folder);
+  long seconds = (long)(int32_t)platformTime();
+  snprintf(work.defaultBatchName, sizeof work.defaultBatchName, "%szelk_%ld.cmd", folder, seconds);
+  for (int n = 2; platformFileExists(work.defaultBatchName) && n < 10000; ++n)
+    snprintf(work.defaultBatchName, sizeof work.defaultBatchName, "%szelk_%ld_%d.cmd", folder,
+             seconds, n);
+  copyBounded(settings.batchFileName, sizeof settings.batchFileName, work.defaultBatchName);
+}
+
+FILE* createDefaultBatchFile() {
+  FILE* batch = platformCreateNewFile(settings.batchFileName);
+  if (batch) return batch;
+  // Taken since the name was formed: look for the next free one.
+  char base[kBatchNameCapacity];
+  copyBounded(base, sizeof base, settings.batchFileName);
+  size_t length = strlen(base);
+  if (length < 4) return 0;
+  base[length - 4] = 0;  // drop ".cmd"
+  for (int n = 2; n < 10000; ++n) {
+    snprintf(settings.batchFileName, sizeof settings.batchFileName, "%s_%d.cmd", base, n);
+    batch = platformCreateNewFile(settings.batchFileName);
+    if (batch || !platformFileExists(settings.batchFileName)) return batch;
+  }
+  return 0;
+}
+
+int failListOpen(const char* name) {
+  printf("%s\n%s\n\n\n", " Cannot open input file: ", name);
+  return kStatusNotFound;
+}
+
+bool openList(const char* name, ListSource* list) {
+  list->fromStdin = strcmp(name, "-") == 0;
+  if (list->fromStdin) {
+    if (settings.debugMode) printf("%s %s (stdin)\n", "[DEBUG-INIT] Input file opened: ", "-");
+    list->file = stdin;
+  } else {
+    list->file = fopen(name, "r");
+    if (!list->file) return false;
+  }
+  if (settings.debugMode) printf("%s %s\n", "[DEBUG-INIT] Input file opened: ", name);
+  copyBounded(runParams.listFileName, sizeof runParams.listFileName, name);
+  long filePart = -1;
+  if (platformFullPath(name, runParams.listFolder, sizeof runParams.listFolder, &filePart) &&
+      filePart > 0)
+    runParams.listFolder[filePart - 1] = 0;
+  return true;
+}
+
+int failCommand() {
+  fputs("Can not find Command in ini file ", stderr);
+  return kStatusNotFound;
+}
+
+int readNamedCommand(int argc, char** argv, int listIndex) {
+  if (settings.debugMode)
+    printf("[DEBUG-Start] reading from IniFile %s\n", settings.definitionFileName);
+  if (!settings.definitionFileName[0]) {
+    char name[kPathCapacity];
+    if ((size_t)snprintf(name, sizeof name, "%szelk.ini", startupValues.programFolder) >=
+        sizeof name)
+      return failCommand();
+    copyBounded(settings.definitionFileName, sizeof settings.definitionFileName, name);
+  }
+  if (collectParameters(argc, argv, listIndex) != 0) {
+    fprintf(stderr, "The parameters are longer than %d characters\n",
+            (int)sizeof runParams.allParams - 1);
+    return failCommand();
+  }
+  if (settings.debugMode) printf("[DEBUG-Start] open IniFile %s\n", settings.definitionFileName);
+  FILE* definitions = fopen(settings.definitionFileName, "r");
+  if (settings.debugMode) printf("[DEBUG-Start] opened IniFile\n");
+  const char* commandName = listIndex + 1 < argc ? argv[listIndex + 1] : 0;
+  if (!definitions) return failCommand();
+  int found = readCommand(definitions, commandName, work.prePart, work.perFilePart, work.endPart);
+  fclose(definitions);
+  if (found == -1) return failCommand();
+  return 0;
+}
+
+int readEncodedTemplate(int argc, char** argv, int listIndex, int* preIndicator,
+                        int* endIndicator) {
+  if (settings.debugMode) printf("[DEBUG-Start] reading from cmd Line");
+  TemplateParts parts = {work.prePart, work.perFilePart, work.endPart, work.commandBuffer,
+                         work.scratchBuffer, 0, 0};
+  int first = listIndex + 1;
+  int count = first < argc ? argc - first : 0;
+  if (buildEncodedTemplate(argv + first, count, &parts) != 0) {
+    fprintf(stderr, "The command line template is longer than %d characters\n",
+            (int)kCommandCapacity - 1);
+    return kStatusNotFound;
+  }
+  *preIndicator = parts.preIndicator;
+  *endIndicator = parts.endIndicator;
+  return 0;
+}
+
+FILE* openBatchFile() {
+  bool isDefault = strcmp(settings.batchFileName, work.defaultBatchName) == 0;
+  expandGlobalsAndUnmark(settings.batchFileName, kBatchNameExpansion, 0);
+  FILE* batch = isDefault ? createDefaultBatchFile()
+                          : fopen(settings.batchFileName, settings.outputMode);
+  if (!batch) return 0;
+  setvbuf(batch, work.batchWriteBuffer, _IOFBF, sizeof work.batchWriteBuffer);
+  copyBounded(batchOutput.fileName, sizeof batchOutput.fileName, settings.batchFileName);
+  copyBounded(runParams.batchNameMarked, sizeof runParams.batchNameMarked,
+              settings.batchFileName);
+  const char marker[] = {kEscapeMarker, 0};
+  replaceAll(runParams.batchNameMarked, sizeof runParams.batchNameMarked, "$", marker);
+  runParams.batchFileOpened = 1;
+  return batch;
+}
+
+void printPartsForDebug(int preIndicator, int endIndicator) {
+  printf("%s %s\n", "[DEBUG-INIT] output  file is : ", settings.batchFileName);
+  printf("%s %s\n", "[DEBUG-INIT] Batch file opened: ", settings.batchFileName);
+  printf("%s %i %s\n\n", "[DEBUG-INIT] Command Line Pre: ", preIndicator, work.prePart);
+  printf("%s %s\n\n", "[DEBUG-INIT] Command Line Orig: ", work.perFilePart);
+  printf("%s %i %s\n\n", "[DEBUG-INIT] Command Line Post: ", endIndicator, work.endPart);
+}
+
+// Builds entryPlain (in scratchBuffer) and entryMarked from the trimmed
+// line: "$" hidden as the marker in the marked form, "%" doubled in both.
+void makeEntryForms(const char* entryLine, size_t length) {
+  memcpy(work.scratchBuffer, entryLine, length + 1);
+  memcpy(work.entryMarked, entryLine, length + 1);
+  if (memchr(entryLine, '$', length)) {
+    const char marker[] = {kEscapeMarker, 0};
+    replaceAllLimited(work.entryMarked, "$", marker, sizeof work.entryMarked);
+  }
+  if (!settings.keepPercent && memchr(entryLine, '%', length)) {
+    replaceAll(work.scratchBuffer, sizeof work.scratchBuffer, "%", "%%");
+    replaceAll(work.entryMarked, sizeof work.entryMarked, "%", "%%");
+  }
+}
+
+char driveLetterOf(const char* entryPlain) {
+  unsigned char first = (unsigned char)entryPlain[0];
+  bool isLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  if (isLetter && entryPlain[1] == ':' && entryPlain[2] != 0) return (char)first;
+  return 0;
+}
+
+// One list entry, from the trimmed line to the text written.
+void writeEntry(const char* entryLine, size_t length, FILE* batch) {
+  makeEntryForms(entryLine, length);
+  const char* entryPlain = work.scratchBuffer;
+  char drive = driveLetterOf(entryPlain);
+  if (settings.debugMode) printf("%s %s\n", "[DEBUG] Read line : ", entryPlain);
+  advanceCounters();
+  computeEntryNames(entryPlain, work.entryMarked, drive);
+  if (settings.iniMode) {
+    FilterTexts texts = {entryNames.extensionPlain, entryNames.nameNoExtPlain,
+                         entryNames.namePlain,      entryNames.folderPlain,
+                         entryNames.driveText,      entryPlain};
+    buildPerFilePart(texts, work.perFilePart, sizeof work.perFilePart, commandLineTable,
+                     lineCount);
+  }
+  size_t templateLength = strlen(work.perFilePart);
+  memcpy(work.commandBuffer, work.perFilePart, templateLength + 1);
+  expandForEntry(work.commandBuffer, entryLine);
+  fputs(work.commandBuffer, batch);
+  if (!settings.iniMode) fputc('\n', batch);
+  batchOutput.entriesWritten = 1;
+}
+
+void processList(ListSource* list, FILE* batch) {
+  int lineNumber = 0;
+  for (;;) {
+    ListLineResult result = readListLine(list->file, work.listLine, &lineNumber);
+    if (result == kListEnd) break;
+    fileInfo.computed = 0;
+    if (result == kListLineTooLong) {
+      fprintf(stderr, "Line %d of the list is longer than %d characters and was skipped\n",
+              lineNumber, kListLineLimit);
+      continue;
+    }
+    char* entryLine = 0;
+    size_t length = trimListLine(work.listLine, &entryLine);
+    if (length == 0) continue;
+    writeEntry(entryLine, length, batch);
+  }
+}
+
+void writeEndPart(FILE* batch) {
+  // Expanded in the command buffer: with counters and a long clipboard or
+  // list name the end part can outgrow its own buffer.
+  memcpy(work.commandBuffer, work.endPart, strlen(work.endPart) + 1);
+  expandGlobalsAndUnmark(work.commandBuffer, kScratchCapacity, 1);
+  fputs(work.commandBuffer, batch);
+  fputc('\n', batch);
+}
+
+}  // namespace
+
+int runZelk(int argc, char** argv) {
+  resetRunState();
+  captureStartupValues();
+  if (wantsUsage(argc, argv)) {
+    printUsage(argv[0]);
+    return kStatusUsage;
+  }
+  batchOutput.savedInputCodePage = platformGetConsoleCP();
+  batchOutput.savedOutputCodePage = platformGetConsoleOutputCP();
+  settings.codePage = platformGetACP();
+  createInputBox(&inputBoxState, 0);
+
+  int listIndex = readOptions(argc, argv);
+  if (listIndex < 0) return failCommand();
+  formDefaultBatchName();
+
+  const char* listName = listIndex < argc ? argv[listIndex] : "";
+  ListSource list = {0, false};
+  if (listIndex >= argc || !openList(listName, &list)) return failListOpen(listName);
+
+  int preIndicator = 0, endIndicator = 0;
+  work.prePart[0] = work.perFilePart[0] = work.endPart[0] = 0;
+  int status = settings.iniMode
+                   ? readNamedCommand(argc, argv, listIndex)
+                   : readEncodedTemplate(argc, argv, listIndex, &preIndicator, &endIndicator);
+  if (status != 0) return status;
+  if (settings.iniMode) {
+    preIndicator = work.prePart[0] != 0;
+    endIndicator = work.endPart[0] != 0;
+  }
+
+  FILE* batch = openBatchFile();
+  if (!batch) {
+    printf("%s %s\n", "output file NOT opened: ", settings.batchFileName);
+    return kStatusBatchNotOpened;
+  }
+  if (settings.debugMode) printPartsForDebug(preIndicator, endIndicator);
+  if (settings.debugMode)
+    printf("%s %s\n\n", "[DEBUG-INIT] Command Line source with redirection :  ", work.perFilePart);
+
+  if (preIndicator > 0) {
+    if (settings.iniMode) replaceParameterTokens(work.prePart, kPartCapacity, kPartCapacity);
+    fputs(work.prePart, batch);
+    fputc('\n', batch);
+  }
+  processList(&list, batch);
+  if (endIndicator > 0) writeEndPart(batch);
+
+  if (list.fromStdin) platformReopenStdinOnConsole();
+  else fclose(list.file);
+  bool written = fflush(batch) == 0 && !ferror(batch);
+  written = fclose(batch) == 0 && written;
+  if (!written) {
+    // A script cut short by a full disk must never run.
+    printf("%s %s\n", "output file NOT written: ", batchOutput.fileName);
+    if (!settings.keepOutput) platformDeleteFile(batchOutput.fileName);
+    return kStatusBatchNotOpened;
+  }
+  fflush(stdout);
+  return runEndSequence();
+}

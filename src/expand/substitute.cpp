@@ -1,0 +1,193 @@
+#include "expand/substitute.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "driver/run_state.h"
+
+namespace {
+
+const char kMarkerText[] = {kEscapeMarker, 0};
+
+// Which bytes follow a "$" somewhere in a text. Every token is "$" and at
+// least one more byte, so a row whose second byte is absent cannot match and
+// its scan is skipped. Stale bits only cost a scan; the set is rebuilt after
+// every replacement, since a value may bring in a new "$".
+struct DollarFollowers {
+  uint32_t bits[8];
+
+  void scan(const char* text) {
+    memset(bits, 0, sizeof bits);
+    for (const char* p = strchr(text, '$'); p; p = strchr(p + 1, '$')) {
+      unsigned char c = (unsigned char)p[1];
+      bits[c >> 5] |= 1u << (c & 31);
+    }
+  }
+  bool mayHold(const char* token) const {
+    unsigned char c = (unsigned char)token[1];
+    return (bits[c >> 5] >> (c & 31)) & 1u;
+  }
+};
+
+// One row of a pass: skipped when its token cannot occur.
+void replaceRow(char* text, size_t capacity, const char* token, const char* value,
+                DollarFollowers* followers) {
+  if (!followers->mayHold(token)) return;
+  if (replaceAll(text, capacity, token, value) != 0) followers->scan(text);
+}
+
+const char* outputNameValue() {
+  return runParams.batchFileOpened ? runParams.batchNameMarked : settings.batchFileName;
+}
+
+void replaceCounterRows(char* text, size_t capacity, DollarFollowers* followers) {
+  // Twelve bytes hold any signed 32-bit value in these formats.
+  char number[12];
+  static const char* const kTokens[] = {"$i-", "$c-", "$C-", "$i", "$c", "$C"};
+  static const char* const kFormats[] = {"%li", "%04li", "%09li"};
+  for (int row = 0; row < 6; ++row) {
+    if (!followers->mayHold(kTokens[row])) continue;
+    long value = row < 3 ? (long)counters.entryIndex : (long)counters.fileCounter;
+    snprintf(number, sizeof number, kFormats[row % 3], value);
+    replaceRow(text, capacity, kTokens[row], number, followers);
+  }
+}
+
+// "$1".."$9", "$*", then "$_1".."$_9"; the per-entry and pre-part passes
+// start with the program's folder and path.
+void replaceParameterRows(char* text, size_t capacity, size_t paramCapacity,
+                          DollarFollowers* followers, bool withProgram) {
+  if (withProgram) {
+    replaceRow(text, capacity, "$0-", startupValues.programFolder, followers);
+    replaceRow(text, capacity, "$0", startupValues.programPath, followers);
+  }
+  char token[4] = {'$', '1', 0, 0};
+  for (int i = 1; i <= 9; ++i) {
+    token[1] = (char)('0' + i);
+    replaceRow(text, capacity, token, runParams.commandParams[i], followers);
+  }
+  replaceRow(text, capacity, "$*", runParams.allParams, followers);
+  char internal[4] = {'$', '_', '1', 0};
+  for (int i = 1; i <= 9; ++i) {
+    internal[2] = (char)('0' + i);
+    replaceRow(text, paramCapacity, internal, runParams.internalParams[i - 1], followers);
+  }
+}
+
+// printf's "%s" of a null pointer differs between C runtimes.
+const char* orNull(const char* text) { return text ? text : "(null)"; }
+
+}  // namespace
+
+int replaceAll(char* text, size_t capacity, const char* pattern, const char* replacement) {
+  size_t patternLength = strlen(pattern);
+  if (patternLength == 0) return 0;
+  char* hit = strstr(text, pattern);
+  if (!hit) return 0;
+  size_t replacementLength = strlen(replacement);
+  size_t length = (size_t)(hit - text) + strlen(hit);
+  int count = 0;
+  while (hit) {
+    size_t newLength = length - patternLength + replacementLength;
+    if (newLength + 1 > capacity) return -1;
+    if (replacementLength != patternLength) {
+      size_t tail = length - (size_t)(hit - text) - patternLength + 1;
+      memmove(hit + replacementLength, hit + patternLength, tail);
+    }
+    memcpy(hit, replacement, replacementLength);
+    length = newLength;
+    ++count;
+    hit = strstr(hit + replacementLength, pattern);
+  }
+  return count;
+}
+
+void replaceAllLimited(char* text, const char* pattern, const char* replacement, size_t limit) {
+  replaceAll(text, limit, pattern, replacement);
+}
+
+void expandGlobals(char* text, size_t capacity, int withCounters) {
+  char* work = strchr(text, '$');
+  if (!work) {
+    if (settings.debugMode) printf("[DEBUG REPL] done %s\n%d %s\n", text, 0, orNull(0));
+    return;
+  }
+  size_t offset = (size_t)(work - text);
+  size_t workLength = strlen(work);
+  // A text already longer than its nominal capacity may only shrink.
+  size_t workCapacity =
+      offset + workLength + 1 <= capacity ? capacity - offset : workLength + 1;
+  if (settings.debugMode) printf("[DEBUG REPL] doIt %s\n%d %s\n", text, (int)workCapacity, work);
+
+  DollarFollowers followers;
+  followers.scan(work);
+  replaceRow(work, workCapacity, "$$", kMarkerText, &followers);
+  replaceRow(work, workCapacity, "$I", " <", &followers);
+  replaceRow(work, workCapacity, "$O", " >", &followers);
+  replaceRow(work, workCapacity, "$A", ">>", &followers);
+  replaceRow(work, workCapacity, "$P", " |", &followers);
+  replaceRow(work, workCapacity, "$;", " \n", &followers);
+  static const char* const kDateTokens[kDateTimeSlots] = {"$D", "$M", "$Y", "$W",
+                                                          "$w", "$t", "$d", "$H"};
+  for (int slot = 0; slot < kDateTimeSlots; ++slot)
+    replaceRow(work, workCapacity, kDateTokens[slot], startupValues.dateTime[slot], &followers);
+  replaceRow(work, workCapacity, "$T", startupValues.startTime, &followers);
+  replaceRow(work, workCapacity, "$L", runParams.listFileName, &followers);
+  replaceRow(work, workCapacity, "$l", runParams.listFolder, &followers);
+  replaceRow(work, workCapacity, "$-", outputNameValue(), &followers);
+  replaceRow(work, workCapacity, "$K", startupValues.clipboard, &followers);
+  if (withCounters > 0) replaceCounterRows(work, workCapacity, &followers);
+  if (settings.iniMode)
+    replaceParameterRows(work, workCapacity, workCapacity, &followers, false);
+  replaceAll(work, workCapacity, kMarkerText, "$");
+  if (settings.debugMode) printf("[DEBUG REPL] done %s\n%d %s\n", text, (int)workCapacity, work);
+}
+
+void expandGlobalsAndUnmark(char* text, size_t capacity, int withCounters) {
+  expandGlobals(text, capacity, withCounters);
+  replaceAll(text, capacity, kMarkerText, "$");
+}
+
+void replaceCounterTokens(char* text) {
+  DollarFollowers followers;
+  followers.scan(text);
+  replaceCounterRows(text, 65535, &followers);
+}
+
+void replaceParameterTokens(char* text, size_t limit, size_t paramLimit) {
+  DollarFollowers followers;
+  followers.scan(text);
+  replaceParameterRows(text, limit, paramLimit, &followers, true);
+}
+
+bool needsQuoting(const char* text) {
+  return strpbrk(text, "$ \t\n\v\f\r") != 0;
+}
+
+const char* quoteWord(const char* word) {
+  // Words come from definition lines, at most one slot's text long.
+  static char quoted[2 * 8192 + 3];
+  size_t length = strlen(word);
+  bool keep = settings.noQuote != 0;
+  if (!keep && length > 0 && word[0] == '"' && word[length - 1] == '"') keep = true;
+  if (!keep && length >= 2 && strncmp(word, "$!", 2) == 0 &&
+      strcmp(word + length - 2, "$!") == 0)
+    keep = true;
+  if (!keep && !strpbrk(word, " \t")) {
+    keep = true;
+    if (strchr(word, '$')) {
+      static const char* const kQuotedTokens[] = {
+          "$f", "$p", "$P", "$n", "$x", "$z", "$L", "$-", "$0", "$1", "$2", "$3",
+          "$4", "$5", "$6", "$7", "$8", "$9", "$!", "$#T", "$#a", "$#c", "$#m"};
+      for (const char* token : kQuotedTokens)
+        if (strstr(word, token)) keep = false;
+    }
+  }
+  if (keep || length + 3 > sizeof quoted) return word;
+  quoted[0] = '"';
+  memcpy(quoted + 1, word, length);
+  quoted[length + 1] = '"';
+  quoted[length + 2] = 0;
+  return quoted;
+}

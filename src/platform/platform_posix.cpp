@@ -1,0 +1,198 @@
+// Host stand-in for the Windows services, so that the portable core runs and
+// is tested natively. It is not a product: no console code pages, no title,
+// no clipboard, no shell; paths are whatever the host gives.
+#include "platform/platform.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+size_t copyText(const char* from, char* out, size_t capacity) {
+  size_t n = strlen(from);
+  if (n + 1 > capacity) {
+    if (capacity) out[0] = 0;
+    return 0;
+  }
+  memcpy(out, from, n + 1);
+  return n;
+}
+
+}  // namespace
+
+unsigned platformGetConsoleCP() { return 0; }
+unsigned platformGetConsoleOutputCP() { return 0; }
+unsigned platformGetACP() { return 1252; }
+int platformSetConsoleCP(unsigned) { return 0; }
+int platformSetConsoleOutputCP(unsigned) { return 0; }
+void platformSetConsoleTitle(const char*) {}
+void platformShowConsoleWindow(int) {}
+
+size_t platformTempPath(char* out, size_t capacity) {
+  const char* dir = getenv("TMPDIR");
+  if (!dir || !*dir) dir = "/tmp";
+  size_t n = strlen(dir);
+  if (n + 2 > capacity) {
+    out[0] = 0;
+    return 0;
+  }
+  memcpy(out, dir, n);
+  if (out[n - 1] != '/') out[n++] = '/';
+  out[n] = 0;
+  return n;
+}
+
+size_t platformFullPath(const char* name, char* out, size_t capacity, long* filePart) {
+  *filePart = -1;
+  char joined[8192];
+  if (name[0] == '/') {
+    if (!copyText(name, joined, sizeof joined) && name[0]) return 0;
+  } else {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return 0;
+    if ((size_t)snprintf(joined, sizeof joined, "%s/%s", cwd, name) >= sizeof joined) return 0;
+  }
+  size_t n = copyText(joined, out, capacity);
+  if (!n) return 0;
+  const char* slash = strrchr(out, '/');
+  if (slash && slash[1]) *filePart = (long)(slash + 1 - out);
+  return n;
+}
+
+size_t platformModuleFileName(char* out, size_t capacity) {
+  ssize_t n = readlink("/proc/self/exe", out, capacity - 1);
+  if (n <= 0) {
+    out[0] = 0;
+    return 0;
+  }
+  out[n] = 0;
+  return (size_t)n;
+}
+
+size_t platformShortPath(const char* path, char* out, size_t capacity) {
+  return copyText(path, out, capacity);
+}
+
+size_t platformExpandEnvironment(const char* text, char* out, size_t capacity) {
+  // %NAME% references as the Windows function expands them; an unknown
+  // variable stays as written.
+  size_t n = 0;
+  auto put = [&](const char* s, size_t len) {
+    for (size_t i = 0; i < len; ++i) {
+      if (n + 1 < capacity) out[n] = s[i];
+      ++n;
+    }
+  };
+  const char* p = text;
+  while (*p) {
+    const char* close = *p == '%' ? strchr(p + 1, '%') : 0;
+    if (close && close > p + 1) {
+      char name[512];
+      size_t len = (size_t)(close - p - 1);
+      if (len < sizeof name) {
+        memcpy(name, p + 1, len);
+        name[len] = 0;
+        const char* value = getenv(name);
+        if (value) {
+          put(value, strlen(value));
+          p = close + 1;
+          continue;
+        }
+      }
+      put(p, (size_t)(close - p));
+      p = close;
+      continue;
+    }
+    put(p, 1);
+    ++p;
+  }
+  if (capacity) out[n < capacity ? n : capacity - 1] = 0;
+  return n + 1;
+}
+
+void platformGetCwd(char* out, size_t capacity) {
+  if (!getcwd(out, capacity)) out[0] = 0;
+}
+
+int platformStat(const char* path, PlatformFileStatus* status) {
+  struct stat st;
+  if (stat(path, &st) != 0) return -1;
+  status->mode = 0;
+  if (S_ISDIR(st.st_mode)) status->mode |= 0x4000;
+  if (S_ISFIFO(st.st_mode)) status->mode |= 0x1000;
+  if (S_ISCHR(st.st_mode)) status->mode |= 0x2000;
+  if (S_ISREG(st.st_mode)) status->mode |= 0x8000;
+  if (st.st_mode & S_IRUSR) status->mode |= 0x100;
+  if (st.st_mode & S_IWUSR) status->mode |= 0x80;
+  if (st.st_mode & S_IXUSR) status->mode |= 0x40;
+  status->accessTime = st.st_atime;
+  status->modifyTime = st.st_mtime;
+  status->changeTime = st.st_ctime;
+  status->size = st.st_size;
+  return 0;
+}
+
+int64_t platformSizeBySeek(const char* path) {
+  int fd = open(path, O_RDONLY);
+  if (fd < 0) return -1;
+  off_t end = lseek(fd, 0, SEEK_END);
+  close(fd);
+  return end;
+}
+
+int platformDeleteFile(const char* path) { return unlink(path) == 0; }
+
+FILE* platformCreateNewFile(const char* path) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return 0;
+  FILE* f = fdopen(fd, "w");
+  if (!f) close(fd);
+  return f;
+}
+
+int platformFileExists(const char* path) { return access(path, F_OK) == 0; }
+
+int64_t platformTime() { return (int64_t)time(0); }
+
+int platformLocalTime(int64_t t, struct tm* out) {
+  time_t value = (time_t)t;
+  return localtime_r(&value, out) ? 0 : -1;
+}
+
+int platformSystem(const char* commandLine) {
+  int status = system(commandLine);
+  if (status == -1) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void platformShellEdit(const char*) {}
+
+void platformReopenStdinOnConsole() {
+  // A terminal stands in for the console; without one, keep standard input.
+  if (isatty(STDERR_FILENO) && !freopen("/dev/tty", "r", stdin)) clearerr(stdin);
+}
+
+void platformDiscardStdinBuffer() {}
+
+void platformClipboardText(char* out, size_t capacity) {
+  if (capacity) out[0] = 0;
+}
+
+void* platformLoadLibrary(const char* name) {
+  void* library = dlopen(name, RTLD_NOW);
+  if (!library && !strchr(name, '/')) {
+    // Windows also searches the current folder; dlopen needs a path for that.
+    char local[1024];
+    snprintf(local, sizeof local, "./%s", name);
+    library = dlopen(local, RTLD_NOW);
+  }
+  return library;
+}
+
+void* platformGetProcAddress(void* library, const char* name) { return dlsym(library, name); }
+
+void platformFreeLibrary(void* library) { dlclose(library); }
