@@ -1,23 +1,148 @@
-// Placeholder end sequence: run the quoted batch file, then delete it.
+// The end sequence that follows the list loop. Its order matters: the user
+// edits the file before it runs, the code pages are switched only for the
+// launch, and the batch file is deleted only after everything that could
+// still read it is done.
 #include "driver/launch.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include "definitions/definition_file.h"
+#include "dialogs/input_box.h"
 #include "driver/run_state.h"
+#include "expand/plugin_bridge.h"
+#include "expand/substitute.h"
 #include "platform/platform.h"
 
-int runEndSequence() {
-  int status = 0;
-  if (batchOutput.entriesWritten) {
-    if (settings.launchMode == kLaunchNone) {
-      status = 1;
-    } else {
-      char line[kBatchNameCapacity + 8];
-      snprintf(line, sizeof line, " \"%s\"", batchOutput.fileName);
-      status = platformSystem(line);
-    }
+EndSequenceHooks endSequenceHooks = {platformSystem, platformShellEdit, 0};
+
+static const char kHookFileName[] = "zelkEdit.bat ";
+static const char kPausePrompt[] = " [paused] type Enter to continue : ";
+// After the "edit" verb the prompt has no leading blank.
+static const char kEditPausePrompt[] = "[paused] type Enter to continue : ";
+
+// Holds one command line at a time and the answers typed at the prompts.
+static char scratchBuffer[kScratchCapacity];
+
+// Appends text at *length; 0, or -1 (nothing appended) when it does not fit.
+static int appendText(char* out, size_t capacity, size_t* length, const char* text) {
+  size_t add = strlen(text);
+  if (*length + add + 1 > capacity) return -1;
+  memcpy(out + *length, text, add + 1);
+  *length += add;
+  return 0;
+}
+
+// Appends a blank and the batch file name in double quotes.
+static int appendQuotedBatchName(char* out, size_t capacity, size_t* length) {
+  if (appendText(out, capacity, length, " \"") < 0) return -1;
+  if (appendText(out, capacity, length, batchOutput.fileName) < 0) return -1;
+  return appendText(out, capacity, length, "\"");
+}
+
+static int refuse(char* out, size_t capacity) {
+  if (capacity > 0) out[0] = 0;
+  return -1;
+}
+
+int buildLaunchLine(char* out, size_t capacity) {
+  if (capacity == 0) return -1;
+  size_t length = 0;
+  if (appendText(out, capacity, &length, settings.launchCommand) < 0)
+    return refuse(out, capacity);
+  expandGlobals(out, capacity, 0);
+  length = strlen(out);
+  // A whole command names the batch file itself through "$-".
+  if (settings.launchMode == 0 &&
+      appendQuotedBatchName(out, capacity, &length) < 0)
+    return refuse(out, capacity);
+  return (int)length;
+}
+
+int buildEditHookLine(char* out, size_t capacity) {
+  if (capacity == 0) return -1;
+  size_t length = 0;
+  // Short names keep a folder with blanks usable unquoted; where there is
+  // none, the folder as it stands is the best we have.
+  if (appendText(out, capacity, &length, startupValues.programFolder) < 0)
+    return refuse(out, capacity);
+  char shortFolder[kPathCapacity];
+  size_t shortLength =
+      platformShortPath(startupValues.programFolder, shortFolder, sizeof shortFolder);
+  if (shortLength > 0 && shortLength < sizeof shortFolder) {
+    length = 0;
+    out[0] = 0;
+    if (appendText(out, capacity, &length, shortFolder) < 0)
+      return refuse(out, capacity);
   }
+  if (appendText(out, capacity, &length, kHookFileName) < 0 ||
+      appendQuotedBatchName(out, capacity, &length) < 0)
+    return refuse(out, capacity);
+  return (int)length;
+}
+
+// Prints prompt and waits for one line. At end of input (no console behind
+// standard input) it returns at once.
+static void pauseForEnter(const char* prompt) {
+  fputs(prompt, stdout);
+  fflush(stdout);
+  FILE* in = endSequenceHooks.answers ? endSequenceHooks.answers : stdin;
+  // A line longer than the buffer is still one answer.
+  while (fgets(scratchBuffer, (int)sizeof scratchBuffer, in)) {
+    if (strchr(scratchBuffer, '\n')) break;
+  }
+}
+
+// Runs a command line after everything printed so far has left the buffers,
+// so that our output comes before the child's.
+static int runCommandLine(const char* commandLine) {
+  fflush(stdout);
+  fflush(stderr);
+  return endSequenceHooks.runCommand(commandLine);
+}
+
+static void editBatchFile() {
+  if (settings.editMode == 'E') {
+    if (buildEditHookLine(scratchBuffer, sizeof scratchBuffer) >= 0)
+      runCommandLine(scratchBuffer);
+    pauseForEnter(kPausePrompt);
+  } else if (settings.editMode == 'e') {
+    endSequenceHooks.openInEditor(batchOutput.fileName);
+    pauseForEnter(kEditPausePrompt);
+  }
+}
+
+static void applyLaunchConsole() {
+  platformSetConsoleCP(settings.codePage);
+  int switched = platformSetConsoleOutputCP(settings.codePage);
+  platformSetConsoleTitle(settings.consoleTitle);
+  if (settings.debugMode)
+    printf("[DEBUG-INIT] CodePage oldCP:%u, oldOutputCP:%u, newCP:%u %i\n",
+           batchOutput.savedInputCodePage, batchOutput.savedOutputCodePage,
+           settings.codePage, switched);
+}
+
+static int launchBatchFile() {
+  if (!batchOutput.entriesWritten) return 0;
+  if (settings.launchMode == kLaunchNone) return 1;
+  // A command line cut short could run something else; report it the way
+  // the command interpreter reports a command it could not start.
+  if (buildLaunchLine(scratchBuffer, sizeof scratchBuffer) < 0) return -1;
+  if (settings.windowState != -1) platformShowConsoleWindow(settings.windowState);
+  return runCommandLine(scratchBuffer);
+}
+
+int runEndSequence() {
+  editBatchFile();
+  if (settings.iniMode) releaseCommandLines();
+  applyLaunchConsole();
+  int status = launchBatchFile();
+  if (settings.pauseAtEnd || settings.debugMode) pauseForEnter(kPausePrompt);
+  unregisterInputBox(&inputBoxState);
+  releasePlugin();
+  platformSetConsoleCP(batchOutput.savedInputCodePage);
+  platformSetConsoleOutputCP(batchOutput.savedOutputCodePage);
   if (!settings.keepOutput) platformDeleteFile(batchOutput.fileName);
+  fflush(stdout);
   return status;
 }

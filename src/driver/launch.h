@@ -2,7 +2,32 @@
 #ifndef ZELK_DRIVER_LAUNCH_H_
 #define ZELK_DRIVER_LAUNCH_H_
 
-// Runs after the batch file has been closed; returns the exit status.
+#include <stddef.h>
+#include <stdio.h>
+
+// Runs after the batch file has been closed; returns the exit status:
+// 0 when no entry was written, 1 when the launch is switched off, otherwise
+// the status of the launched command line.
 int runEndSequence();
+
+// The command line that runs the finished batch file: the launch command with
+// its global tokens expanded, followed (ordinary launch) by a blank and the
+// quoted batch file name. Returns its length, or -1 when it does not fit in
+// capacity bytes; out is then the empty text.
+int buildLaunchLine(char* out, size_t capacity);
+
+// The command line that runs the zelkEdit.bat hook in the program's folder on
+// the batch file. Returns its length, or -1 when it does not fit.
+int buildEditHookLine(char* out, size_t capacity);
+
+// Where the end sequence meets the outside world. The defaults run the real
+// command interpreter and shell and read the prompts from standard input;
+// tests put stand-ins here to see the command lines without running them.
+struct EndSequenceHooks {
+  int (*runCommand)(const char* commandLine);
+  void (*openInEditor)(const char* path);
+  FILE* answers;  // where prompt answers are read; null means stdin
+};
+extern EndSequenceHooks endSequenceHooks;
 
 #endif  // ZELK_DRIVER_LAUNCH_H_
