@@ -1,8 +1,243 @@
-// Placeholder until named commands land.
 #include "definitions/definition_file.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "definitions/directives.h"
+#include "definitions/word_splitter.h"
+#include "driver/run_state.h"
+#include "expand/substitute.h"
 
 CommandSlot commandLineTable[kCommandSlots];
 int lineCount = -1;
 
-int readCommand(FILE*, const char*, char*, char*, char*) { return -1; }
-void releaseCommandLines() {}
+namespace {
+
+struct FoldTable {
+  unsigned char map[256];
+};
+
+constexpr FoldTable makeFoldTable() {
+  FoldTable table{};
+  for (int c = 0; c < 256; ++c) {
+    bool upper = (c >= 0x41 && c <= 0x5A) || (c >= 0xC1 && c <= 0xDA);
+    table.map[c] = (unsigned char)(upper ? c + 0x20 : c);
+  }
+  return table;
+}
+
+// Section names and line keys are compared through this table.
+constexpr FoldTable nameFoldTable = makeFoldTable();
+
+bool sameFolded(char a, char b) {
+  return nameFoldTable.map[(unsigned char)a] == nameFoldTable.map[(unsigned char)b];
+}
+
+// The line buffer: a line of up to kDefinitionLineLimit characters and its
+// line break are read into it; the rest is room for the build-time expansion
+// of the value, which works in place.
+const size_t kLineBufferCapacity = 2048;
+const size_t kKeyLength = 4;  // "cmd="
+
+enum ReaderMode { kInitialMode = -1, kCommandMode = 0, kEndMode = 1 };
+
+enum LineStatus { kEndOfFile, kLineRead, kLineTooLong };
+
+struct DefinitionReader {
+  FILE* file;
+  long lineNumber;  // of the line last read, counted from 1
+  char line[kLineBufferCapacity];
+};
+
+// Reads one whole line. An over-long line is consumed to its end so that its
+// tail is never taken for a line of its own; its first characters stay in
+// the buffer.
+LineStatus readLine(DefinitionReader* reader) {
+  // One more than the limit, so that a line of exactly the limit brings its
+  // line break along.
+  if (!fgets(reader->line, kDefinitionLineLimit + 2, reader->file)) return kEndOfFile;
+  ++reader->lineNumber;
+  size_t length = strlen(reader->line);
+  if (length <= (size_t)kDefinitionLineLimit || reader->line[length - 1] == '\n')
+    return kLineRead;
+  int c;
+  while ((c = getc(reader->file)) != EOF && c != '\n') {
+  }
+  reader->line[kDefinitionLineLimit] = 0;
+  return kLineTooLong;
+}
+
+// The meaningless last field of the reader's debug lines.
+long bufferTag(const void* buffer) { return (long)(intptr_t)buffer; }
+
+bool isHeaderFor(const char* line, const char* name) {
+  if (line[0] != '[') return false;
+  size_t n = strlen(name);
+  for (size_t k = 0; k < n; ++k) {
+    if (!line[k + 1]) return false;
+    if (!sameFolded(name[k], line[k + 1])) return false;
+  }
+  return line[n + 1] == ']';
+}
+
+int findSectionFrom(DefinitionReader* reader, const char* name) {
+  rewind(reader->file);
+  reader->lineNumber = 0;
+  for (;;) {
+    if (readLine(reader) == kEndOfFile) return 0;
+    if (!isHeaderFor(reader->line, name)) continue;
+    if (settings.debugMode) printf("[DEBUG-INI] found nore %s\n", name);
+    return 1;
+  }
+}
+
+bool keyIs(const char* line, const char* key) {
+  for (int k = 0; k < 3; ++k)
+    if (!sameFolded(line[k], key[k])) return false;
+  return true;
+}
+
+// Appends text when it fits in the buffer's capacity; false (nothing
+// written) otherwise.
+bool append(char* target, size_t capacity, const char* text, size_t textLength) {
+  size_t length = strlen(target);
+  if (length + textLength + 1 > capacity) return false;
+  memcpy(target + length, text, textLength);
+  target[length + textLength] = 0;
+  return true;
+}
+
+// Adds a value to a part or slot text: unchanged when quoting is off,
+// otherwise word by word through the quoting rule, each word followed by the
+// blank or tab that ended it. False when the target would overflow.
+bool addWords(char* target, size_t capacity, char* value) {
+  if (settings.noQuote) return append(target, capacity, value, strlen(value));
+  WordSplitter splitter;
+  startWords(&splitter, value);
+  while (char* word = nextWord(&splitter)) {
+    const char* quoted = quoteWord(word);
+    if (!append(target, capacity, quoted, strlen(quoted))) return false;
+    if (splitter.delimiter && !append(target, capacity, &splitter.delimiter, 1)) return false;
+  }
+  return true;
+}
+
+// A pre= or end= line: a line feed between lines, one build-time pass.
+int storePartLine(char* part, char* value, const char* key) {
+  expandGlobals(value, kLineBufferCapacity - kKeyLength, 0);
+  bool fits = (!part[0] || append(part, kPartCapacity, "\n", 1)) &&
+              addWords(part, kPartCapacity, value);
+  if (fits) return 1;
+  fprintf(stderr, "The %s= lines are longer than %d characters\n", key,
+          (int)kPartCapacity - 1);
+  return -1;
+}
+
+// A cmd= line gets a slot of its own: filter prefix parsed, then a second
+// build-time pass over the command text, so that "$$" followed by a
+// read-time token yields that token's value.
+int storeCommandLine(char* line, char* value) {
+  if (settings.debugMode) printf("[DEBUG-INI] command Mode  %s %ld\n", value, bufferTag(line));
+  expandGlobals(value, kLineBufferCapacity - kKeyLength, 0);
+  if (lineCount + 1 >= kCommandSlots) {
+    fprintf(stderr, "More than %d cmd= lines in the definition file\n", kCommandSlots);
+    return -1;
+  }
+  CommandSlot* slot = &commandLineTable[++lineCount];
+  slot->topic = 0;
+  slot->filterArgument = 0;
+  slot->pattern[0] = 0;
+  slot->text = (char*)calloc(kSlotTextCapacity, 1);
+  if (!slot->text) {
+    --lineCount;
+    fprintf(stderr, "Out of memory for the cmd= lines\n");
+    return -1;
+  }
+  char* commandText = parseFilter(slot, value);
+  if (settings.debugMode)
+    printf("[DEBUG-INI_P] Topic %c Filter %s\n\t%s\n", slot->topic,
+           slot->filterArgument ? slot->filterArgument : "(null)", slot->text);
+  // The command text lies in the line buffer; it may grow to the buffer's end.
+  size_t capacity = strlen(commandText) + 1;
+  if (commandText >= line && commandText < line + kLineBufferCapacity)
+    capacity = kLineBufferCapacity - (size_t)(commandText - line);
+  expandGlobals(commandText, capacity, 0);
+  if (addWords(slot->text, kSlotTextCapacity, commandText)) return 1;
+  fprintf(stderr, "A cmd= text is longer than %d characters\n", (int)kSlotTextCapacity - 1);
+  return -1;
+}
+
+// Reads the lines of the section up to the next "[" line or the end of the
+// file: 1, or -1 at the first line that is not allowed.
+int readSectionLines(DefinitionReader* reader, char* prePart, char* endPart) {
+  char* line = reader->line;
+  int mode = kInitialMode;
+  for (;;) {
+    LineStatus status = readLine(reader);
+    if (status == kEndOfFile) return 1;
+    if (settings.debugMode)
+      printf("[DEBUG-INI] mode : %d readline %s %ld\n", mode, line, bufferTag(line));
+    if (line[0] == '[') return 1;
+    if (status == kLineTooLong) {
+      fprintf(stderr, "Line %ld of the definition file is longer than %d characters\n",
+              reader->lineNumber, kDefinitionLineLimit);
+      return -1;
+    }
+    size_t length = strlen(line);
+    if (line[0] == ';' || length <= kKeyLength || line[3] != '=') {
+      if (settings.debugMode) printf("[DEBUG-INI] skip comment %s %ld\n", line, bufferTag(line));
+      continue;
+    }
+    // A last line without a line break keeps its last character.
+    if (strchr(line, '\n')) line[length - 1] = 0;
+    char* value = line + kKeyLength;
+
+    int result = 1;
+    if (keyIs(line, "ini") && mode == kInitialMode) {
+      applyDirective(value);
+    } else if (keyIs(line, "pre") && mode == kInitialMode) {
+      result = storePartLine(prePart, value, "pre");
+    } else if (keyIs(line, "cmd") && mode != kEndMode) {
+      result = storeCommandLine(line, value);
+      mode = kCommandMode;
+    } else if (keyIs(line, "end")) {
+      result = storePartLine(endPart, value, "end");
+      mode = kEndMode;
+    } else {
+      return -1;
+    }
+    if (result < 0) return -1;
+  }
+}
+
+}  // namespace
+
+
+int findSection(FILE* file, const char* name) {
+  static DefinitionReader reader;
+  reader.file = file;
+  return findSectionFrom(&reader, name);
+}
+
+int readCommand(FILE* file, const char* commandName, char* prePart, char* perFilePart,
+                char* endPart) {
+  prePart[0] = 0;
+  perFilePart[0] = 0;
+  endPart[0] = 0;
+  if (!file || !commandName) return -1;
+  static DefinitionReader reader;
+  reader.file = file;
+  if (!findSectionFrom(&reader, commandName)) return -1;
+  return readSectionLines(&reader, prePart, endPart);
+}
+
+void releaseCommandLines() {
+  for (int i = 0; i <= lineCount; ++i) {
+    free(commandLineTable[i].text);
+    free(commandLineTable[i].filterArgument);
+    commandLineTable[i].text = 0;
+    commandLineTable[i].filterArgument = 0;
+  }
+  lineCount = -1;
+}

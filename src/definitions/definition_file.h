@@ -9,11 +9,20 @@
 extern CommandSlot commandLineTable[kCommandSlots];
 extern int lineCount;  // index of the last slot in use, -1 when none
 
+// Characters of one definition line, line break not counted.
+const int kDefinitionLineLimit = 1023;
+
 // Reads the section of commandName into the three parts (the per-file part is
 // only cleared). Returns 1, or -1 when the file or name is missing, the
-// section is not found, or a line is not allowed or over a limit.
+// section is not found, or a line is not allowed or over a limit; a line or
+// limit failure is explained on standard error.
 int readCommand(FILE* file, const char* commandName, char* prePart,
                 char* perFilePart, char* endPart);
+
+// Rewinds the file and looks for the header "[name]" (case-insensitive,
+// anything after "]" ignored). 1 with the file at the line after the header,
+// 0 when there is none.
+int findSection(FILE* file, const char* name);
 
 // Frees every stored cmd= line.
 void releaseCommandLines();

@@ -1,0 +1,338 @@
+#include "definitions/definition_file.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "driver/run_state.h"
+
+namespace {
+
+// A definition file held in a temporary stream, and the parts read from it.
+class DefinitionFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    resetRunState();
+    settings.iniMode = 'i';
+    strcpy(startupValues.dateTime[kDay], "07");
+  }
+  void TearDown() override {
+    releaseCommandLines();
+    if (file_) fclose(file_);
+  }
+
+  FILE* open(const std::string& text) {
+    if (file_) fclose(file_);
+    file_ = tmpfile();
+    fwrite(text.data(), 1, text.size(), file_);
+    rewind(file_);
+    return file_;
+  }
+
+  int read(const std::string& text, const char* name = "Cmd") {
+    releaseCommandLines();
+    return readCommand(open(text), name, prePart_, perFilePart_, endPart_);
+  }
+
+  std::string slot(int index) { return commandLineTable[index].text; }
+
+  FILE* file_ = nullptr;
+  char prePart_[kPartCapacity];
+  char perFilePart_[kCommandCapacity];
+  char endPart_[kPartCapacity];
+};
+
+TEST_F(DefinitionFileTest, FindsHeaderWithoutRegardToCase) {
+  struct Case {
+    const char* file;
+    const char* name;
+    int found;
+  } cases[] = {
+      {"[MyCmd]\n", "mycmd", 1},
+      {"[MyCmd]\n", "MYCMD", 1},
+      {"[MyCmd] ; the copy command\n", "MyCmd", 1},
+      {"[MyCmd]", "MyCmd", 1},  // no line break at the end of the file
+      {"[MyCmd2]\n", "MyCmd", 0},
+      {"[MyCm]\n", "MyCmd", 0},
+      {"[MyCmd\n", "MyCmd", 0},
+      {" [MyCmd]\n", "MyCmd", 0},
+      {"MyCmd]\n", "MyCmd", 0},
+      {"[]\n", "", 1},
+      {"[\xC1\xDA]\n", "\xE1\xFA", 1},  // the upper Latin-1 letters fold too
+      {"[\xC0]\n", "\xE0", 0},          // 0xC0 is not folded
+      {"[\xDB]\n", "\xFB", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.found, findSection(open(c.file), c.name)) << c.file << " / " << c.name;
+  }
+}
+
+TEST_F(DefinitionFileTest, SearchStartsAtTheTopAndStopsAfterHeader) {
+  FILE* f = open("[B]\nend=b\n[A]\nend=a\n");
+  ASSERT_EQ(1, findSection(f, "A"));
+  ASSERT_EQ(1, findSection(f, "B"));
+  char line[64];
+  ASSERT_TRUE(fgets(line, sizeof line, f));
+  EXPECT_STREQ("end=b\n", line);
+}
+
+TEST_F(DefinitionFileTest, MissingFileNameOrSectionFails) {
+  strcpy(prePart_, "old");
+  strcpy(endPart_, "old");
+  strcpy(perFilePart_, "old");
+  EXPECT_EQ(-1, readCommand(nullptr, "Cmd", prePart_, perFilePart_, endPart_));
+  EXPECT_STREQ("", prePart_);
+  EXPECT_STREQ("", perFilePart_);
+  EXPECT_STREQ("", endPart_);
+  EXPECT_EQ(-1, readCommand(open("[Cmd]\n"), nullptr, prePart_, perFilePart_, endPart_));
+  EXPECT_EQ(-1, read("[Other]\ncmd=x\n"));
+}
+
+TEST_F(DefinitionFileTest, ReadsPartsOfTheSection) {
+  ASSERT_EQ(1, read("[Before]\ncmd=no\n"
+                    "[cmd] comment\n"
+                    "pre=a\n"
+                    "PRE=b\n"
+                    "Cmd=first\n"
+                    "cmd=\n"
+                    "cMD=third\n"
+                    "end=x\n"
+                    "end=y\n"
+                    "[After]\ncmd=no\n"));
+  EXPECT_STREQ("a\nb", prePart_);
+  EXPECT_STREQ("x\ny", endPart_);
+  EXPECT_STREQ("", perFilePart_);
+  ASSERT_EQ(2, lineCount);
+  EXPECT_EQ("first", slot(0));
+  EXPECT_EQ("", slot(1));  // "cmd=" and a line break: an empty command line
+  EXPECT_EQ("third", slot(2));
+}
+
+TEST_F(DefinitionFileTest, SkipsCommentsAndShortLines) {
+  ASSERT_EQ(1, read("[Cmd]\n"
+                    ";cmd=comment\n"
+                    ";foo=bar\n"
+                    "\n"
+                    " cmd=leading blank\n"
+                    "command=echo\n"
+                    "cmd=kept\n"
+                    "cmd="));  // four characters at the end of the file
+  ASSERT_EQ(0, lineCount);
+  EXPECT_EQ("kept", slot(0));
+}
+
+TEST_F(DefinitionFileTest, LastLineWithoutLineBreakKeepsItsLastCharacter) {
+  ASSERT_EQ(1, read("[Cmd]\nend=xyz"));
+  EXPECT_STREQ("xyz", endPart_);
+}
+
+TEST_F(DefinitionFileTest, SectionEndsAtAnyBracketLine) {
+  ASSERT_EQ(1, read("[Cmd]\ncmd=a\n[not a header\ncmd=b\n"));
+  EXPECT_EQ(0, lineCount);
+}
+
+TEST_F(DefinitionFileTest, OnlyTheFirstOfTwoSameNamedSectionsIsRead) {
+  ASSERT_EQ(1, read("[Cmd]\ncmd=one\n[Cmd]\ncmd=two\n"));
+  ASSERT_EQ(0, lineCount);
+  EXPECT_EQ("one", slot(0));
+}
+
+TEST_F(DefinitionFileTest, LineOrderAndKeys) {
+  struct Case {
+    const char* body;
+    int result;
+  } cases[] = {
+      {"cmd=a\npre=b\n", -1},
+      {"cmd=a\nini=q\n", -1},
+      {"end=a\ncmd=b\n", -1},
+      {"end=a\npre=b\n", -1},
+      {"end=a\nini=q\n", -1},
+      {"foo=bar\n", -1},
+      {"cmd=a\nfoo=bar\n", -1},
+      {"ini=k\npre=a\ncmd=b\ncmd=c\nend=d\nend=e\n", 1},
+      {"end=a\n", 1},
+      {"pre=a\nend=b\n", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.result, read(std::string("[Cmd]\n") + c.body)) << c.body;
+  }
+}
+
+TEST_F(DefinitionFileTest, EndDirectlyAfterHeaderLeavesNoCommandLines) {
+  ASSERT_EQ(1, read("[Cmd]\nend=x\n"));
+  EXPECT_EQ(-1, lineCount);
+  EXPECT_STREQ("x", endPart_);
+}
+
+TEST_F(DefinitionFileTest, DirectivesBeforeAFailingLineHaveTakenEffect) {
+  EXPECT_EQ(-1, read("[Cmd]\nini=k\ncmd=a\nini=p\n"));
+  EXPECT_EQ('k', settings.keepOutput);
+  EXPECT_EQ(0, settings.pauseAtEnd);
+}
+
+TEST_F(DefinitionFileTest, DirectiveAffectsOnlyLaterLines) {
+  ASSERT_EQ(1, read("[Cmd]\npre=echo $f\nini=q\npre=echo $f\n"));
+  EXPECT_STREQ("echo \"$f\"\necho $f", prePart_);
+}
+
+TEST_F(DefinitionFileTest, WordRuleEffects) {
+  struct Case {
+    const char* value;
+    const char* stored;
+  } cases[] = {
+      {"copy   $f    C:\\target", "copy \"$f\" C:\\target"},
+      {"  \tlead", "lead"},
+      {"trail  ", "trail "},
+      {"a\t\t b", "a\tb"},
+      {"echo \"\" x", "echo x"},
+      {"\"\"abc", "abc"},
+      {"''abc", "abc"},
+      {"'a' \"$p\\x y\"", "'a' \"\"$p\\x\" y\""},  // quotes do not group
+      {"echo a$;echo b", "echo a echo b"},  // "$;" does not split a line here
+      {"$e $v $#A $#S", "$e $v $#A $#S"},
+      {"$p\\sub name.txt", "\"$p\\sub\" name.txt"},
+      {"x $#T $0-", "x \"$#T\" \"$0-\""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, read(std::string("[Cmd]\ncmd=") + c.value + "\n")) << c.value;
+    EXPECT_EQ(c.stored, slot(0)) << c.value;
+  }
+}
+
+TEST_F(DefinitionFileTest, WithoutQuotingTheValueIsKeptAsItStands) {
+  ASSERT_EQ(1, read("[Cmd]\nini=q\ncmd=  copy   $f $!a b$!$;x\n"));
+  EXPECT_EQ("  copy   $f $!a b$! \nx", slot(0));
+}
+
+TEST_F(DefinitionFileTest, PluginExpressionsStayWhole) {
+  struct Case {
+    const char* value;
+    const char* stored;
+  } cases[] = {
+      {"echo $!%size@x.wdx% [C:\\a b.txt]$!  end", "echo $!%size@x.wdx% [C:\\a b.txt]$! end"},
+      {"echo $!12$!", "echo $!12$!"},
+      {"copy $f $!a b$!.txt", "copy \"$f\" \"$!a b$!.txt\""},
+      {"copy x$!a  b$!", "copy \"x$!a  b$!\""},
+      {"\"$!a b$!\"", "\"$!a b$!\""},
+      {"echo $!a $!b c$!", "echo \"$!a $!b\" \"c$!\""},  // the last "$!" is unclosed
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, read(std::string("[Cmd]\ncmd=") + c.value + "\n")) << c.value;
+    EXPECT_EQ(c.stored, slot(0)) << c.value;
+  }
+}
+
+TEST_F(DefinitionFileTest, DoubleDollarThroughTheBuildPasses) {
+  ASSERT_EQ(1, read("[Cmd]\npre=$$D $D\ncmd=$$D $$$$D $D\nend=$$D\n"));
+  EXPECT_STREQ("$D 07", prePart_);      // one pass
+  EXPECT_EQ("07 $D 07", slot(0));      // two passes
+  EXPECT_STREQ("$D", endPart_);        // the end part gets its second pass later
+}
+
+TEST_F(DefinitionFileTest, ParametersAreReplacedAtReadTime) {
+  runParams.commandParams[1] = "one";
+  runParams.commandParams[2] = "two words";
+  strcpy(runParams.internalParams[0], "inner");
+  ASSERT_EQ(1, read("[Cmd]\ncmd=echo $1 $2 $_1 $$1\n"));
+  EXPECT_EQ("echo one two words inner one", slot(0));
+}
+
+TEST_F(DefinitionFileTest, FilterPrefixIsParsedOffTheCommandText) {
+  ASSERT_EQ(1, read("[Cmd]\ncmd=<txt|doc>copy $f x\ncmd=plain\n"));
+  EXPECT_EQ('e', commandLineTable[0].topic);
+  EXPECT_STREQ("^(txt|doc)$", commandLineTable[0].pattern);
+  EXPECT_EQ("copy \"$f\" x", slot(0));
+  EXPECT_EQ('*', commandLineTable[1].topic);
+  EXPECT_EQ("plain", slot(1));
+}
+
+TEST_F(DefinitionFileTest, DebugLines) {
+  settings.debugMode = 'd';
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(1, read("[Cmd]\n;note\ncmd=x\n"));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string::npos, out.find("[DEBUG-INI] found nore Cmd\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("[DEBUG-INI] mode : -1 readline ;note\n ")) << out;
+  EXPECT_NE(std::string::npos, out.find("[DEBUG-INI] skip comment ;note\n ")) << out;
+  EXPECT_NE(std::string::npos, out.find("[DEBUG-INI] command Mode  x ")) << out;
+  EXPECT_NE(std::string::npos, out.find("[DEBUG-INI_P] Topic * Filter (null)\n\t\n")) << out;
+}
+
+TEST_F(DefinitionFileTest, LineOfTheLimitIsReadWhole) {
+  std::string value(kDefinitionLineLimit - 4, 'v');
+  ASSERT_EQ(1, read("[Cmd]\ncmd=" + value + "\ncmd=" + value));
+  ASSERT_EQ(1, lineCount);
+  EXPECT_EQ(value, slot(0));
+  EXPECT_EQ(value, slot(1));
+}
+
+TEST_F(DefinitionFileTest, OverLongLineRefusesTheCommand) {
+  // The tail would have been read as a line of its own: "cmd=" at its start.
+  std::string line = "cmd=" + std::string(kDefinitionLineLimit - 4, 'v') + "cmd=tail";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, read("[Cmd]\ncmd=a\n" + line + "\n"));
+  EXPECT_EQ("Line 3 of the definition file is longer than 1023 characters\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(0, lineCount);
+
+  // The same at the end of the file, without a line break.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, read("[Cmd]\n" + std::string(kDefinitionLineLimit + 1, ';')));
+  EXPECT_EQ("Line 2 of the definition file is longer than 1023 characters\n",
+            testing::internal::GetCapturedStderr());
+}
+
+TEST_F(DefinitionFileTest, OverLongLinesOutsideTheSectionAreSkippedWhole) {
+  std::string longLine = std::string(kDefinitionLineLimit, 'x') + "[Cmd]\n";
+  ASSERT_EQ(1, read(longLine + "[Other]" + std::string(2000, ' ') + "\ncmd=o\n"
+                    "[Cmd]\ncmd=c\n"
+                    "[Next]" + std::string(2000, ' ') + "\n"));
+  ASSERT_EQ(0, lineCount);
+  EXPECT_EQ("c", slot(0));
+}
+
+TEST_F(DefinitionFileTest, MoreCommandLinesThanSlotsRefusesTheCommand) {
+  std::string body = "[Cmd]\n";
+  for (int i = 0; i < kCommandSlots; ++i) body += "cmd=x\n";
+  ASSERT_EQ(1, read(body));
+  EXPECT_EQ(kCommandSlots - 1, lineCount);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, read(body + "cmd=one too many\n"));
+  EXPECT_EQ("More than 4096 cmd= lines in the definition file\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(kCommandSlots - 1, lineCount);
+}
+
+TEST_F(DefinitionFileTest, PartsOverTheirCapacityRefuseTheCommand) {
+  std::string thousand(1000, 'p');
+  std::string pre = "[Cmd]\n", end = "[Cmd]\n";
+  for (int i = 0; i < 8; ++i) pre += "pre=" + thousand + "\n";
+  for (int i = 0; i < 8; ++i) end += "end=" + thousand + "\n";
+  ASSERT_EQ(1, read(pre));
+  EXPECT_EQ(8 * 1000 + 7, (int)strlen(prePart_));
+  ASSERT_EQ(1, read(end));
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, read(pre + "pre=" + thousand + "\n"));
+  EXPECT_EQ("The pre= lines are longer than 8191 characters\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_LT(strlen(prePart_), kPartCapacity);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, read(end + "end=" + thousand + "\n"));
+  EXPECT_EQ("The end= lines are longer than 8191 characters\n",
+            testing::internal::GetCapturedStderr());
+}
+
+TEST_F(DefinitionFileTest, ReleaseFreesEverySlot) {
+  ASSERT_EQ(1, read("[Cmd]\ncmd=<*.txt>a\ncmd=<i:1>b\n"));
+  releaseCommandLines();
+  EXPECT_EQ(-1, lineCount);
+  ASSERT_EQ(1, read("[Cmd]\ncmd=again\n"));
+  EXPECT_EQ("again", slot(0));
+}
+
+}  // namespace
