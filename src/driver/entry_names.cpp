@@ -21,7 +21,8 @@ const size_t kPassLimit = 65535;
 size_t folderLength;
 
 // The current directory does not change while the list is read, so it is
-// read at the first entry without a folder and kept, in both forms.
+// read at the first entry without a folder and kept for the run, in both
+// forms.
 int cwdCached;
 size_t cwdLength;
 char cwdPlain[kFolderCapacity];
@@ -203,6 +204,9 @@ void computeEntryNames(const char* entryPlain, const char* entryMarked, char dri
   e.driveText[0] = driveLetter;
   e.driveText[1] = 0;
   e.levelsComputed = 0;
+  // The kept current directory belongs to one run: the first entry of a
+  // run reads it afresh (a process can hold several runs, as in tests).
+  if (counters.entryIndex == 0) cwdCached = 0;
 
   // Both forms have the same length and differ only in the marker, so an
   // offset found in one holds for the other.

@@ -48,9 +48,9 @@ void computeFolderLevels();
 // Replaces the path tokens of text in their fixed order (limit 65535).
 void replacePathTokens(char* text);
 
-// The current directory is read once, at the first entry without a folder,
-// and kept for the run. Passing a text sets the kept value; passing null
-// makes the next such entry read it again.
+// The current directory is read once per run (entryIndex 0 starts a run),
+// at the first entry without a folder, and kept. Passing a text sets the
+// kept value; passing null makes the next such entry read it again.
 void setCurrentDirectoryCache(const char* directory);
 
 #endif  // ZELK_DRIVER_ENTRY_NAMES_H_

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/run_state.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -118,6 +119,20 @@ TEST_F(EntryNamesTest, EntryWithoutFolderTakesTheCurrentDirectory) {
       {"$p#2", "C:"},       {"$p+1", "C:\\work"}, {"$p*1", ""},
   };
   expectTokens("readme.txt", cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST_F(EntryNamesTest, ARunReadsTheCurrentDirectoryAfresh) {
+  setEntry("readme.txt");
+  EXPECT_EQ("C:\\work", expand("$p"));
+  char cwd[kFolderCapacity];
+  platformGetCwd(cwd, sizeof cwd);
+  counters.entryIndex = 0;  // the first entry of the next run
+  setEntry("readme.txt");
+  EXPECT_EQ(cwd, expand("$p"));
+  counters.entryIndex = 1;
+  setCurrentDirectoryCache("C:\\kept");
+  setEntry("readme.txt");
+  EXPECT_EQ("C:\\kept", expand("$p"));
 }
 
 TEST_F(EntryNamesTest, DriveRootHasNoFirstHead) {
