@@ -1,0 +1,53 @@
+// libFuzzer target for matchPattern. The input is a pattern and a subject
+// separated by the first NUL byte; each is copied into a buffer of exactly
+// its own size plus a terminator, so AddressSanitizer reports any read past
+// the terminator (the matcher may read the subject's terminator, no more).
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "filters/pattern.h"
+
+namespace {
+
+const size_t kPatternLimit = 507;   // what a filter's pattern buffer holds
+const size_t kSubjectLimit = 1023;  // a list line
+
+char* copyTerminated(const uint8_t* data, size_t size) {
+  char* text = (char*)malloc(size + 1);
+  memcpy(text, data, size);
+  text[size] = 0;
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const uint8_t* split = (const uint8_t*)memchr(data, 0, size);
+  size_t patternSize = split ? (size_t)(split - data) : size;
+  const uint8_t* subjectData = split ? split + 1 : data + size;
+  size_t subjectSize = (size_t)(data + size - subjectData);
+  if (patternSize > kPatternLimit) patternSize = kPatternLimit;
+  if (subjectSize > kSubjectLimit) subjectSize = kSubjectLimit;
+
+  char* pattern = copyTerminated(data, patternSize);
+  char* subject = copyTerminated(subjectData, subjectSize);
+  PatternCapture captures[4];
+  int flags = patternSize > 0 && (data[0] & 1) ? kIgnoreCase : 0;
+
+  int result = matchPattern(pattern, subject, (int)subjectSize, nullptr, 0, flags);
+  // A set tested at the end may reach one past the subject, never further.
+  if (result > (int)subjectSize + 1 || result < -9) abort();
+  matchPattern(pattern, subject, (int)subjectSize, captures, 4, kIgnoreCase);
+  // The shape the line filters use: "^(" expression ")$".
+  char* wrapped = (char*)malloc(patternSize + 5);
+  memcpy(wrapped, "^(", 2);
+  memcpy(wrapped + 2, pattern, patternSize);
+  memcpy(wrapped + 2 + patternSize, ")$", 3);
+  matchPattern(wrapped, subject, (int)subjectSize, nullptr, 0, kIgnoreCase);
+
+  free(wrapped);
+  free(pattern);
+  free(subject);
+  return 0;
+}
