@@ -1,0 +1,187 @@
+// The real Windows services behind platform.h: kernel32, user32, shell32 and
+// the C runtime (msvcrt). Each function is a thin wrapper; the only policy
+// here is turning the system's "needed size" answers into failures so that
+// no caller ever reads a truncated or unterminated text.
+#include "platform/platform.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace {
+
+DWORD dwordCapacity(size_t capacity) {
+  return capacity > MAXDWORD ? MAXDWORD : (DWORD)capacity;
+}
+
+// A Win32 path function returns the length written, 0 on failure, or the
+// size it needs (terminator included) when the buffer was too small.
+size_t acceptLength(DWORD length, char* out, size_t capacity) {
+  if (length == 0 || length >= capacity) {
+    if (capacity) out[0] = 0;
+    return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+unsigned platformGetConsoleCP() { return GetConsoleCP(); }
+unsigned platformGetConsoleOutputCP() { return GetConsoleOutputCP(); }
+unsigned platformGetACP() { return GetACP(); }
+int platformSetConsoleCP(unsigned codePage) { return SetConsoleCP(codePage) != 0; }
+int platformSetConsoleOutputCP(unsigned codePage) { return SetConsoleOutputCP(codePage) != 0; }
+void platformSetConsoleTitle(const char* title) { SetConsoleTitleA(title); }
+
+void platformShowConsoleWindow(int showCommand) {
+  // Without a console window (output redirected, or no desktop) there is
+  // nothing to show.
+  HWND window = GetConsoleWindow();
+  if (!window) return;
+  ShowWindow(window, SW_SHOWDEFAULT);
+  ShowWindow(window, showCommand);
+}
+
+size_t platformTempPath(char* out, size_t capacity) {
+  size_t length = acceptLength(GetTempPathA(dwordCapacity(capacity), out), out, capacity);
+  if (!length) return 0;
+  // In place: the short form stays when the long one is not available or
+  // would not fit.
+  DWORD longLength = GetLongPathNameA(out, out, dwordCapacity(capacity));
+  if (longLength == 0 || longLength >= capacity) return strlen(out);
+  return longLength;
+}
+
+size_t platformFullPath(const char* name, char* out, size_t capacity, long* filePart) {
+  *filePart = -1;
+  char* part = 0;
+  size_t length =
+      acceptLength(GetFullPathNameA(name, dwordCapacity(capacity), out, &part), out, capacity);
+  if (length && part) *filePart = (long)(part - out);
+  return length;
+}
+
+size_t platformModuleFileName(char* out, size_t capacity) {
+  // A path that fills the buffer exactly has been cut (and, on older
+  // systems, left unterminated).
+  return acceptLength(GetModuleFileNameA(NULL, out, dwordCapacity(capacity)), out, capacity);
+}
+
+size_t platformShortPath(const char* path, char* out, size_t capacity) {
+  // The system may write into a buffer that turns out too small; work in
+  // a buffer of our own so that a failure leaves out as it was.
+  static char shortForm[32768];
+  DWORD length = GetShortPathNameA(path, shortForm, sizeof shortForm);
+  if (length == 0 || length >= sizeof shortForm || length >= capacity) return 0;
+  memcpy(out, shortForm, length + 1);
+  return length;
+}
+
+size_t platformExpandEnvironment(const char* text, char* out, size_t capacity) {
+  return ExpandEnvironmentStringsA(text, out, dwordCapacity(capacity));
+}
+
+void platformGetCwd(char* out, size_t capacity) {
+  int size = capacity > 0x7fffffff ? 0x7fffffff : (int)capacity;
+  if (!_getcwd(out, size) && capacity) out[0] = 0;
+}
+
+int platformStat(const char* path, PlatformFileStatus* status) {
+  struct _stat64 st;
+  if (_stat64(path, &st) != 0) return -1;
+  // The C runtime's mode bits are the ones the header promises.
+  status->mode = (unsigned)st.st_mode;
+  status->accessTime = st.st_atime;
+  status->modifyTime = st.st_mtime;
+  status->changeTime = st.st_ctime;
+  status->size = st.st_size;
+  return 0;
+}
+
+int64_t platformSizeBySeek(const char* path) {
+  int fd = _open(path, _O_RDONLY | _O_BINARY);
+  if (fd < 0) return -1;
+  int64_t end = _lseeki64(fd, 0, SEEK_END);
+  _close(fd);
+  return end;
+}
+
+int platformDeleteFile(const char* path) { return DeleteFileA(path) != 0; }
+
+FILE* platformCreateNewFile(const char* path) {
+  // _O_EXCL makes "exists" and "created" one step; text mode so that each
+  // line feed is stored as CR LF like every other batch file.
+  int fd = _open(path, _O_CREAT | _O_EXCL | _O_WRONLY | _O_TEXT, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return 0;
+  FILE* file = _fdopen(fd, "wt");
+  if (!file) _close(fd);
+  return file;
+}
+
+int platformFileExists(const char* path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+int64_t platformTime() { return _time64(NULL); }
+
+int platformLocalTime(int64_t t, struct tm* out) {
+  __time64_t value = t;
+  struct tm* local = _localtime64(&value);
+  if (!local) return -1;
+  *out = *local;
+  return 0;
+}
+
+int platformSystem(const char* commandLine) { return system(commandLine); }
+
+void platformShellEdit(const char* path) {
+  ShellExecuteA(NULL, "edit", path, NULL, NULL, SW_SHOW);
+}
+
+void platformReopenStdinOnConsole() {
+  // freopen closes standard input even when "con" cannot be opened, so look
+  // for a console first: without one the old stream stays usable.
+  HANDLE console = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+  if (console == INVALID_HANDLE_VALUE) return;
+  CloseHandle(console);
+  if (!freopen("con", "r", stdin)) clearerr(stdin);
+}
+
+void platformDiscardStdinBuffer() {
+  // The Microsoft C runtime empties an input stream's buffer on fflush.
+  fflush(stdin);
+}
+
+void platformClipboardText(char* out, size_t capacity) {
+  if (!capacity) return;
+  out[0] = 0;
+  if (!OpenClipboard(NULL)) return;
+  HANDLE data = GetClipboardData(CF_TEXT);
+  const char* text = data ? (const char*)GlobalLock(data) : 0;
+  if (text) {
+    // Look for the terminator only within the clipboard's own block and
+    // within what fits: a text that does not fit is dropped, not cut.
+    size_t limit = GlobalSize(data);
+    if (limit > capacity) limit = capacity;
+    const char* end = (const char*)memchr(text, 0, limit);
+    if (end) memcpy(out, text, (size_t)(end - text) + 1);
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+}
+
+void* platformLoadLibrary(const char* name) { return (void*)LoadLibraryA(name); }
+
+void* platformGetProcAddress(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress((HMODULE)library, name));
+}
+
+void platformFreeLibrary(void* library) { FreeLibrary((HMODULE)library); }
