@@ -8,9 +8,13 @@ const int kCommandSlots = 4096;
 const size_t kSlotTextCapacity = 8192;
 const size_t kSlotPatternCapacity = 512;
 
+// The topic of a pattern filter whose expression does not fit the pattern
+// buffer (over 507 characters): the line then selects no entry.
+const char kRefusedTopic = '~';
+
 struct CommandSlot {
   char topic;
-  char* filterArgument;  // allocated copy of the expression, or null
+  char* filterArgument;  // malloc'ed copy of the expression, or null
   char pattern[kSlotPatternCapacity];
   char* text;            // allocated kSlotTextCapacity bytes
 };
@@ -26,11 +30,16 @@ struct FilterTexts {
 };
 
 // Parses the filter prefix of lineText into slot (topic, pattern or filter
-// argument) and returns the command text that follows it.
+// argument) and returns the command text that follows it (all of lineText
+// when there is no complete prefix). Sets pattern and filterArgument afresh;
+// the argument is released with free().
 char* parseFilter(CommandSlot* slot, char* lineText);
 
 // Clears out, then appends the text and a line feed of every slot from 0 to
-// lastSlot that selects the current entry. Never writes past capacity.
+// lastSlot that selects the current entry (counters.entryIndex; fileInfo,
+// fetched for texts.entry when a size or kind test needs it). Never writes
+// past capacity: from the first selected line that does not fit, the rest
+// is left out. Prints the "[DEBUG-Prepare]" lines in debug mode.
 void buildPerFilePart(const FilterTexts& texts, char* out, size_t capacity,
                       const CommandSlot* table, int lastSlot);
 

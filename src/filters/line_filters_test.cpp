@@ -1,0 +1,436 @@
+#include "filters/line_filters.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/run_state.h"
+#include "expand/file_info.h"
+
+namespace {
+
+const char* const kFolder = "Folder";
+const char* const kRegular = "Regular File";
+const char* const kMissing = "Not in file system";
+
+// One slot as the definition reader opens it, freed like the end of a run.
+struct SlotFixture {
+  CommandSlot slot;
+  char text[kSlotTextCapacity];
+  char line[1024];
+
+  explicit SlotFixture(const std::string& lineText) {
+    memset(&slot, 0, sizeof slot);
+    memset(text, 0, sizeof text);
+    slot.text = text;
+    snprintf(line, sizeof line, "%s", lineText.c_str());
+    const char* command = parseFilter(&slot, line);
+    snprintf(text, sizeof text, "%s", command);
+  }
+  ~SlotFixture() { free(slot.filterArgument); }
+};
+
+struct ParseCase {
+  const char* line;
+  char topic;
+  const char* pattern;
+  const char* argument;  // nullptr when none
+  const char* command;
+};
+
+const ParseCase kParseCases[] = {
+    {"copy $f x", '*', "", nullptr, "copy $f x"},
+    {"<txt|doc>copy $f x", 'e', "^(txt|doc)$", nullptr, "copy $f x"},
+    {"<z:A.*Z> echo", 'z', "^(A.*Z)$", nullptr, " echo"},
+    {"<!z:A.*Z>x", '5', "^(A.*Z)$", nullptr, "x"},
+    {"<#v:C>x", '6', "^(C)$", nullptr, "x"},
+    {"<=f:a>x", 'f', "^(a)$", nullptr, "x"},
+    {"<!p:a>x", '2', "^(a)$", nullptr, "x"},
+    {"<!n:a>x", '4', "^(a)$", nullptr, "x"},
+    {"<!f:a>x", '1', "^(a)$", nullptr, "x"},
+    {"<#e:a>x", '3', "^(a)$", nullptr, "x"},
+    {"<s:1024 - 4096>x", 's', "", "1024 - 4096", "x"},
+    {"<!s:1024>x", '<', "", "1024", "x"},
+    {"<#s:1024.0>x", '#', "", "1024.0", "x"},
+    {"<=s:1.0E5>x", '=', "", "1.0E5", "x"},
+    {"<i:5>x", 'i', "", "5", "x"},
+    {"<!i:5>x", 'j', "", "5", "x"},
+    {"<#i:5>x", 'i', "", "5", "x"},
+    {"<=i:5>x", 'i', "", "5", "x"},
+    {"<!o:10 5>x", 'X', "", "10 5", "x"},
+    {"<!D:>x", 'G', "", "", "x"},
+    {"<#E:>x", 'H', "", "", "x"},
+    {"<!F:>x", 'I', "", "", "x"},
+    {"<!O:>x", 'P', "", "", "x"},
+    {"<#P:>x", 'O', "", "", "x"},
+    // Internal topics may be written directly; an operator changes nothing.
+    {"<G:>x", 'G', "", "", "x"},
+    {"<!G:>x", 'G', "", "", "x"},
+    {"<!j:3>x", 'j', "", "3", "x"},
+    {"<3:txt>x", '3', "^(txt)$", nullptr, "x"},
+    {"<q:abc>x", 'q', "", "abc", "x"},
+    // Without ">" the topic stays and the whole line is the command.
+    {"<txt copy", 'e', "", nullptr, "<txt copy"},
+    {"<o:5 0 copy", 'o', "", nullptr, "<o:5 0 copy"},
+    {"<", 'e', "", nullptr, "<"},
+    {"<!", 'e', "", nullptr, "<!"},
+    {"<!e", 'e', "", nullptr, "<!e"},
+    {"<>x", 'e', "^()$", nullptr, "x"},
+    // The first ">" is the topic itself: the expression is empty.
+    {"<>:a>b", '>', "", "", ":a>b"},
+    {"<!>:a>b", '>', "", "", ":a>b"},
+};
+
+class ParseTable : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTable, Slot) {
+  const ParseCase& c = GetParam();
+  SlotFixture f(c.line);
+  EXPECT_EQ(c.topic, f.slot.topic) << c.line;
+  EXPECT_STREQ(c.pattern, f.slot.pattern) << c.line;
+  if (c.argument)
+    EXPECT_STREQ(c.argument, f.slot.filterArgument) << c.line;
+  else
+    EXPECT_EQ(nullptr, f.slot.filterArgument) << c.line;
+  EXPECT_STREQ(c.command, f.text) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFilters, ParseTable, testing::ValuesIn(kParseCases));
+
+// The current entry as the selection sees it.
+struct Entry {
+  int index;
+  const char* type;
+  double size;
+  const char* extension;
+  const char* nameNoExt;
+  const char* drive;
+};
+
+const Entry kTxt0 = {0, kRegular, 100, "txt", "Report", "C"};
+
+Entry withIndex(int index) {
+  Entry e = kTxt0;
+  e.index = index;
+  return e;
+}
+Entry withSize(double size) {
+  Entry e = kTxt0;
+  e.size = size;
+  return e;
+}
+Entry withType(const char* type) {
+  Entry e = kTxt0;
+  e.type = type;
+  return e;
+}
+Entry withExtension(const char* extension) {
+  Entry e = kTxt0;
+  e.extension = extension;
+  return e;
+}
+Entry withNameNoExt(const char* nameNoExt) {
+  Entry e = kTxt0;
+  e.nameNoExt = nameNoExt;
+  return e;
+}
+Entry withDrive(const char* drive) {
+  Entry e = kTxt0;
+  e.drive = drive;
+  return e;
+}
+
+struct SelectCase {
+  std::string line;
+  Entry entry;
+  bool selected;
+};
+
+std::string repeat(char c, int count) { return std::string(count, c); }
+
+// Lines are written "<filter>L"; a selected line gives "L\n".
+const SelectCase kSelectCases[] = {
+    {"L", kTxt0, true},
+    // Patterns: whole text, any letter case, never an empty text.
+    {"<txt|doc>L", withExtension("TXT"), true},
+    {"<txt|doc>L", withExtension("Doc"), true},
+    {"<txt|doc>L", withExtension("txts"), false},
+    {"<txt|doc>L", withExtension(""), false},
+    {"<e:.*>L", withExtension(""), false},
+    {"<!e:.*>L", withExtension(""), true},
+    {"<z:A.*Z>L", withNameNoExt("abcz"), true},
+    {"<z:A.*Z>L", withNameNoExt("Abc"), false},
+    {"<!z:A.*Z>L", withNameNoExt("Abc"), true},
+    {"<!z:A.*Z>L", withNameNoExt(""), true},
+    {"<!z:A.*Z>L", withNameNoExt("AZ"), false},
+    {"<v:A|B|E>L", withDrive("b"), true},
+    {"<v:A|B|E>L", withDrive("C"), false},
+    // A pattern the matcher rejects matches nothing.
+    {"<e:(txt>L", kTxt0, false},
+    {"<!e:(txt>L", kTxt0, true},
+    // Kinds.
+    {"<F:>L", withType(kRegular), true},
+    {"<F:>L", withType(kFolder), false},
+    {"<D:>L", withType(kFolder), true},
+    {"<D:>L", withType(kRegular), false},
+    {"<E:>L", withType(kMissing), true},
+    {"<E:>L", withType(kFolder), false},
+    {"<!F:>L", withType(kFolder), true},
+    {"<!D:>L", withType(kRegular), true},
+    {"<!D:>L", withType(kFolder), false},
+    {"<#E:>L", withType(kFolder), true},
+    {"<!E:>L", withType(kMissing), false},
+    // Odd and even entry numbers (1-based).
+    {"<O:>L", withIndex(0), true},
+    {"<O:>L", withIndex(1), false},
+    {"<O:>L", withIndex(2), true},
+    {"<P:>L", withIndex(1), true},
+    {"<P:>L", withIndex(2), false},
+    {"<!O:>L", withIndex(1), true},
+    // Modulo on the 1-based number; "%i" reads hex and octal too.
+    {"<o:5 0>L", withIndex(4), true},
+    {"<o:5 0>L", withIndex(9), true},
+    {"<o:5 0>L", withIndex(5), false},
+    {"<!o:10 5>L", withIndex(4), false},
+    {"<!o:10 5>L", withIndex(14), false},
+    {"<!o:10 5>L", withIndex(5), true},
+    {"<o:0x5 0>L", withIndex(9), true},
+    {"<o:010 0>L", withIndex(7), true},
+    {"<o:3>L", withIndex(2), true},  // the remainder defaults to 0
+    // Divisor 0 (written or missing): "o" selects nothing, "X" everything.
+    {"<o:0 0>L", withIndex(0), false},
+    {"<o:>L", withIndex(4), false},
+    {"<!o:0 3>L", withIndex(2), true},
+    {"<!o:>L", withIndex(0), true},
+    // Index, 0-based; one number or a range.
+    {"<i:5>L", withIndex(5), true},
+    {"<i:5>L", withIndex(4), false},
+    {"<i:1 - 100>L", withIndex(0), false},
+    {"<i:1 - 100>L", withIndex(1), true},
+    {"<i:1 - 100>L", withIndex(100), true},
+    {"<i:1 - 100>L", withIndex(101), false},
+    {"<i:1-100>L", withIndex(50), true},
+    {"<!i: 101 - 199>L", withIndex(100), true},
+    {"<!i: 101 - 199>L", withIndex(101), false},
+    {"<!i: 101 - 199>L", withIndex(199), false},
+    {"<!i: 101 - 199>L", withIndex(200), true},
+    {"<!i:5>L", withIndex(4), true},
+    {"<#i:5>L", withIndex(5), true},
+    {"<i:abc>L", withIndex(0), false},
+    {"<!i:abc>L", withIndex(0), false},
+    // Size.
+    {"<s:1024>L", withSize(1024), true},
+    {"<s:1024>L", withSize(1023), false},
+    {"<!s:1024>L", withSize(1023), true},
+    {"<!s:1024>L", withSize(1024), false},
+    {"<=s:1.0E5>L", withSize(100000), true},
+    {"<=s:1.0E5>L", withSize(100001), false},
+    {"<#s:1024.0>L", withSize(1024), false},
+    {"<#s:1024.0>L", withSize(5), true},
+    {"<#s:1024 - 4096>L", withSize(1023), true},
+    {"<#s:1024 - 4096>L", withSize(2000), false},
+    {"<#s:1024 - 4096>L", withSize(4097), true},
+    {"<s:1024 - 4096>L", withSize(4096), true},
+    {"<s:1024 - 4096>L", withSize(4097), false},
+    // "!s" and "=s" read one number only.
+    {"<!s:1024 - 4096>L", withSize(1000), true},
+    {"<!s:1024 - 4096>L", withSize(2000), false},
+    {"<=s:1024 - 4096>L", withSize(1024), true},
+    {"<=s:>L", withSize(0), true},
+    {"<s:abc>L", withSize(0), false},
+    {"<#s:>L", withSize(5), false},
+    {"<=:0>L", withSize(0), true},
+    // Unknown topics never select, with or without an operator.
+    {"<q:abc>L", kTxt0, false},
+    {"<!q:abc>L", kTxt0, false},
+    // No ">": pattern topics have an empty pattern, the others no argument.
+    {"<txt L", kTxt0, false},
+    {"<!e:txt L", kTxt0, true},
+    {"<o:5 0 L", withIndex(4), false},
+    {"<!o:5 0 L", withIndex(4), true},
+    {"<i:0 L", withIndex(0), false},
+    {"<s:0 L", withSize(10), false},
+    {"<F: L", withType(kRegular), true},
+    // Expression limit: 507 characters fit, 508 refuse the filter.
+    {"<e:" + repeat('a', 507) + ">L", withExtension("aaa"), false},
+    {"<e:" + repeat('a', 508) + ">L", withExtension("aaa"), false},
+    {"<!e:" + repeat('a', 508) + ">L", withExtension("aaa"), false},
+};
+
+class SelectTable : public testing::TestWithParam<SelectCase> {
+ protected:
+  void SetUp() override { resetRunState(); }
+};
+
+void setEntry(const Entry& e) {
+  counters.entryIndex = e.index;
+  memset(&fileInfo, 0, sizeof fileInfo);
+  fileInfo.computed = 1;
+  fileInfo.size = e.size;
+  snprintf(fileInfo.slots[kTypeText], kFileInfoSlotCapacity, "%s", e.type);
+}
+
+FilterTexts textsOf(const Entry& e) {
+  FilterTexts texts;
+  texts.extension = e.extension;
+  texts.nameNoExt = e.nameNoExt;
+  texts.name = "Report.txt";
+  texts.folder = "C:\\dir\\";
+  texts.drive = e.drive;
+  texts.entry = "C:\\dir\\Report.txt";
+  return texts;
+}
+
+TEST_P(SelectTable, Selection) {
+  const SelectCase& c = GetParam();
+  SlotFixture f(c.line);
+  setEntry(c.entry);
+  char out[256];
+  memset(out, 'x', sizeof out);
+  buildPerFilePart(textsOf(c.entry), out, sizeof out, &f.slot, 0);
+  std::string expected = c.selected ? std::string(f.text) + "\n" : "";
+  EXPECT_EQ(expected, out) << c.line.substr(0, 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFilters, SelectTable, testing::ValuesIn(kSelectCases));
+
+TEST(LineFilters, ExpressionOf507FitsExactly) {
+  std::string expression = repeat('a', 507);
+  SlotFixture f("<e:" + expression + ">L");
+  EXPECT_EQ('e', f.slot.topic);
+  EXPECT_EQ("^(" + expression + ")$", std::string(f.slot.pattern));
+  resetRunState();
+  setEntry(kTxt0);
+  FilterTexts texts = textsOf(kTxt0);
+  texts.extension = expression.c_str();
+  char out[64];
+  buildPerFilePart(texts, out, sizeof out, &f.slot, 0);
+  EXPECT_STREQ("L\n", out);
+}
+
+TEST(LineFilters, OverlongExpressionIsRefused) {
+  SlotFixture f("<!e:" + repeat('a', 508) + ">L");
+  EXPECT_EQ(kRefusedTopic, f.slot.topic);
+  EXPECT_STREQ("", f.slot.pattern);
+  EXPECT_STREQ("L", f.text);
+}
+
+// Several slots, in definition order, each selected line with a line feed.
+class BuildPart : public testing::Test {
+ protected:
+  void SetUp() override {
+    resetRunState();
+    setEntry(kTxt0);
+  }
+  void add(const std::string& line) {
+    fixtures_[count_] = new SlotFixture(line);
+    table_[count_] = fixtures_[count_]->slot;
+    ++count_;
+  }
+  void TearDown() override {
+    for (int i = 0; i < count_; ++i) delete fixtures_[i];
+  }
+  SlotFixture* fixtures_[8];
+  CommandSlot table_[8];
+  int count_ = 0;
+};
+
+TEST_F(BuildPart, SelectedLinesInOrder) {
+  add("first");
+  add("<doc>skipped");
+  add("<txt>third");
+  add("");
+  char out[64];
+  strcpy(out, "old text");
+  buildPerFilePart(textsOf(kTxt0), out, sizeof out, table_, 3);
+  EXPECT_STREQ("first\nthird\n\n", out);
+  buildPerFilePart(textsOf(kTxt0), out, sizeof out, table_, -1);
+  EXPECT_STREQ("", out);
+}
+
+TEST_F(BuildPart, NeverWritesPastCapacity) {
+  add("aaaa");
+  add("bb");
+  add("c");
+  char out[16];
+  // "aaaa\nbb\n" and its terminator take 9 bytes exactly.
+  memset(out, '#', sizeof out);
+  buildPerFilePart(textsOf(kTxt0), out, 9, table_, 1);
+  EXPECT_STREQ("aaaa\nbb\n", out);
+  EXPECT_EQ('#', out[9]);
+  // One byte less: "bb" no longer fits, and "c" after it is left out too.
+  memset(out, '#', sizeof out);
+  buildPerFilePart(textsOf(kTxt0), out, 8, table_, 2);
+  EXPECT_STREQ("aaaa\n", out);
+  EXPECT_EQ('#', out[8]);
+  // A single byte holds only the terminator.
+  memset(out, '#', sizeof out);
+  buildPerFilePart(textsOf(kTxt0), out, 1, table_, 2);
+  EXPECT_EQ(0, out[0]);
+  EXPECT_EQ('#', out[1]);
+}
+
+TEST_F(BuildPart, FileInfoFetchedOnlyWhenNotComputed) {
+  add("<D:>folder");
+  FilterTexts texts = textsOf(kTxt0);
+  texts.entry = "/no/such/zelk/entry";
+  // Already computed: the record is trusted as it is.
+  setEntry(withType(kFolder));
+  char out[64];
+  buildPerFilePart(texts, out, sizeof out, table_, 0);
+  EXPECT_STREQ("folder\n", out);
+  // Not computed: the size and kind tests fetch it for the entry's path.
+  fileInfo.computed = 0;
+  buildPerFilePart(texts, out, sizeof out, table_, 0);
+  EXPECT_STREQ("", out);
+  EXPECT_NE(0, fileInfo.computed);
+}
+
+TEST_F(BuildPart, PatternTestsNeedNoFileInfo) {
+  add("<txt>L");
+  add("<O:>M");
+  fileInfo.computed = 0;
+  char out[64];
+  buildPerFilePart(textsOf(kTxt0), out, sizeof out, table_, 1);
+  EXPECT_STREQ("L\nM\n", out);
+  EXPECT_EQ(0, fileInfo.computed);
+}
+
+TEST_F(BuildPart, DebugLines) {
+  add("plain");
+  add("<txt>pattern");
+  add("<!s:1024>size");
+  add("<!i:3 - 4>index");
+  add("<q:x>unknown");
+  settings.debugMode = 'd';
+  char out[128];
+  testing::internal::CaptureStdout();
+  buildPerFilePart(textsOf(kTxt0), out, sizeof out, table_, 4);
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(
+      "[DEBUG-Prepare] Line 0 Topic * Test 0\n"
+      "[DEBUG-Prepare] Filter (null)\n"
+      "[DEBUG-Prepare] Line 1 Topic e Test 1\n"
+      "[DEBUG-Prepare] Filter (null)\n"
+      "[DEBUG-Prepare] Line 2 Topic < Test 20\n"
+      "[DEBUG-Prepare] Filter 1024\n"
+      "[DEBUG-Prepare] Line 3 Topic j Test 30\n"
+      "[DEBUG-Prepare] Filter 3 - 4\n"
+      "[DEBUG-Prepare] Line 4 Topic q Test -1\n"
+      "[DEBUG-Prepare] Filter x\n",
+      printed);
+  EXPECT_STREQ("plain\npattern\nsize\nindex\n", out);
+}
+
+TEST_F(BuildPart, QuietWithoutDebugMode) {
+  add("<txt>pattern");
+  char out[64];
+  testing::internal::CaptureStdout();
+  buildPerFilePart(textsOf(kTxt0), out, sizeof out, table_, 0);
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+}
+
+}  // namespace
