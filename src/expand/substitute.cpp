@@ -41,15 +41,32 @@ const char* outputNameValue() {
   return runParams.batchFileOpened ? runParams.batchNameMarked : settings.batchFileName;
 }
 
+// "%li", "%04li" or "%09li" (width 0, 4 or 9) of a 32-bit value, the sign
+// counted in the width as printf does. This runs for every entry, where a
+// call into the printf machinery cost more than all the path rows together.
+void formatCounter(char* out, long value, int width) {
+  unsigned long magnitude = value < 0 ? 0ul - (unsigned long)value : (unsigned long)value;
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = (char)('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *out++ = '-';
+  for (int pad = width - count - (value < 0 ? 1 : 0); pad > 0; --pad) *out++ = '0';
+  while (count > 0) *out++ = digits[--count];
+  *out = 0;
+}
+
 void replaceCounterRows(char* text, size_t capacity, DollarFollowers* followers) {
   // Twelve bytes hold any signed 32-bit value in these formats.
   char number[12];
   static const char* const kTokens[] = {"$i-", "$c-", "$C-", "$i", "$c", "$C"};
-  static const char* const kFormats[] = {"%li", "%04li", "%09li"};
+  static const int kWidths[] = {0, 4, 9};
   for (int row = 0; row < 6; ++row) {
     if (!followers->mayHold(kTokens[row])) continue;
     long value = row < 3 ? (long)counters.entryIndex : (long)counters.fileCounter;
-    snprintf(number, sizeof number, kFormats[row % 3], value);
+    formatCounter(number, value, kWidths[row % 3]);
     replaceRow(text, capacity, kTokens[row], number, followers);
   }
 }
@@ -75,6 +92,22 @@ void replaceParameterRows(char* text, size_t capacity, size_t paramCapacity,
   }
 }
 
+// First occurrence of pattern (patternLength > 0) at or after from. Most
+// rows miss, and their first byte ("$", "%", the marker) is rare in a text,
+// so hopping from one first byte to the next with strchr beats a general
+// substring search on these short patterns, and by far with C runtimes whose
+// strstr compares byte by byte.
+char* findPattern(char* from, const char* pattern, size_t patternLength) {
+  char first = pattern[0];
+  for (char* at = strchr(from, first); at; at = strchr(at + 1, first)) {
+    // at[k - 1] matched a non-zero byte, so at[k] is still inside the text.
+    size_t k = 1;
+    while (k < patternLength && at[k] == pattern[k]) ++k;
+    if (k == patternLength) return at;
+  }
+  return 0;
+}
+
 // printf's "%s" of a null pointer differs between C runtimes.
 const char* orNull(const char* text) { return text ? text : "(null)"; }
 
@@ -83,7 +116,7 @@ const char* orNull(const char* text) { return text ? text : "(null)"; }
 int replaceAll(char* text, size_t capacity, const char* pattern, const char* replacement) {
   size_t patternLength = strlen(pattern);
   if (patternLength == 0) return 0;
-  char* hit = strstr(text, pattern);
+  char* hit = findPattern(text, pattern, patternLength);
   if (!hit) return 0;
   size_t replacementLength = strlen(replacement);
   size_t length = (size_t)(hit - text) + strlen(hit);
@@ -98,7 +131,7 @@ int replaceAll(char* text, size_t capacity, const char* pattern, const char* rep
     memcpy(hit, replacement, replacementLength);
     length = newLength;
     ++count;
-    hit = strstr(hit + replacementLength, pattern);
+    hit = findPattern(hit + replacementLength, pattern, patternLength);
   }
   return count;
 }
