@@ -75,6 +75,20 @@ CASES = [
             column(A, 98), column(A, 98), formatted(A, "%Fill%"))},
     },
     {
+        # Only the per-file part is searched: the pre and end parts keep
+        # their expressions as written.
+        "name": "plugin_pre_and_end_parts_unchanged",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": PLUGIN,
+        "env": LOG,
+        "args": ["-kxq", "{list}", "pre$!12$!", "$(", "x$!12$!", ")$", "end$!12$!"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines("pre$!12$!", "xcol11", "end$!12$!"),
+        "expect_files": {"plugin.log": log(column(A, 11))},
+    },
+    {
         "name": "plugin_keep_percent",
         "list": b"C:\\a\\b.txt\r\n",
         "files": PLUGIN,
