@@ -1,0 +1,214 @@
+"""Named commands read from a definition file: sections, parameters, the
+word rule, ini= directives and cmd= filters, run by the real program."""
+
+from case_support import at_run_time, fixture, from_build, lines
+
+NOT_FOUND = b"Can not find Command in ini file "
+
+OTHER_INI = (b"; a definition file given with the I option\r\n"
+             b"[Cmd]\r\n"
+             b"pre=echo start $1\r\n"
+             b"cmd=copy $f $2\\$n\r\n"
+             b"end=echo done $*\r\n"
+             b"[Other]\r\n"
+             b"cmd=echo other\r\n")
+
+TWELVE = ["p%d" % i for i in range(1, 13)]
+
+DIRECTIVES_INI = (b"[Dirs]\r\n"
+                  b"ini=o out.cmd\r\n"
+                  b"ini=k\r\n"
+                  b"ini=x\r\n"
+                  b"ini= 10 5\r\n"
+                  b"ini=S 3\r\n"
+                  b"ini=S ,\r\n"
+                  b"cmd=echo $i $c $i- $#SK $#S\r\n"
+                  b"end=echo $i\r\n")
+
+FILTERS_INI = (b"[Filters]\r\n"
+               b"ini=o out.cmd\r\n"
+               b"ini=k\r\n"
+               b"ini=x\r\n"
+               b"cmd=<txt|DOC>echo text $n\r\n"
+               b"cmd=<z:A.*Z>echo az $n\r\n"
+               b"cmd=<!z:A.*Z>echo not-az $n\r\n"
+               b"cmd=<O:>echo odd $i-\r\n"
+               b"cmd=<i:1 - 2>echo index $i-\r\n"
+               b"cmd=<F:>echo file $n\r\n"
+               b"cmd=<D:>echo folder $n\r\n"
+               b"cmd=<s:100>echo big $n\r\n"
+               b"cmd=echo all $n\r\n")
+
+CASES = [
+    {
+        # The I option names the definition file; "$1", "$2" and "$*" are
+        # filled when the lines are read; the word holding "$n" is quoted.
+        "name": "defs_other_ini_with_parameters",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"other.ini": OTHER_INI},
+        "args": ["-Ikx", "other.ini", "{list}", "Cmd", "a", "b"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"",
+        "batch": "temp",
+        "batch_bytes": lines("echo start a", 'copy "C:\\a\\b.txt" "b\\b.txt"', "echo done a b"),
+    },
+    {
+        # The section name is compared without regard to case.
+        "name": "defs_section_name_any_case",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"other.ini": OTHER_INI},
+        "args": ["-Ikx", "other.ini", "{list}", "OTHER"],
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": lines("echo other"),
+    },
+    {
+        "name": "defs_unknown_command",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"other.ini": OTHER_INI},
+        "args": ["-Ikx", "other.ini", "{list}", "Cmd2"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": NOT_FOUND,
+    },
+    {
+        "name": "defs_missing_definition_file",
+        "list": b"C:\\a\\b.txt\r\n",
+        "args": ["-Ikx", "nosuch.ini", "{list}", "Cmd"],
+        "status": -2,
+        "stderr": NOT_FOUND,
+    },
+    {
+        # zelk.ini beside the program is the default definition file.
+        "name": "defs_default_zelk_ini",
+        "copy_exe": True,
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"zelk.ini": b"[Show]\r\ncmd=echo $n\r\n"},
+        "args": ["-ikx", "{list}", "Show"],
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": lines('echo "b.txt"'),
+    },
+    {
+        # Nine parameters reach "$1".."$9"; "$*" holds them all.
+        "name": "defs_twelve_parameters",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"p.ini": b"[P]\r\ncmd=echo $1 $9 $*\r\n"},
+        "args": ["-Ikx", "p.ini", "{list}", "P"] + TWELVE,
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": lines("echo p1 p9 " + " ".join(TWELVE)),
+    },
+    {
+        # A parameter that ends with a backslash keeps it; the definition's
+        # own quotes group the words of a parameter with blanks.
+        "name": "defs_quoted_trailing_backslash",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"p.ini": b"[P]\r\ncmd=copy $f \"$1\"\r\ncmd=copy $f $2\r\n"},
+        "args": ["-Ikx", "p.ini", "{list}", "P", "C:\\My Files\\", "D:\\out\\"],
+        "status": 1,
+        "stderr": b"",
+        "batch": "temp",
+        "batch_bytes": lines('copy "C:\\a\\b.txt" "C:\\My Files\\"',
+                             'copy "C:\\a\\b.txt" D:\\out\\'),
+    },
+    {
+        # "$$" survives one build-time pass: in a cmd= line (two passes) it
+        # gives the day, "$$$$" the token itself.
+        "name": "defs_double_dollar_two_passes",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"d.ini": b"[D]\r\npre=echo $$D\r\ncmd=echo $$D $$$$D\r\n"},
+        "args": ["-Ikx", "d.ini", "{list}", "D"],
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": at_run_time(lambda now: lines(
+            "echo $D", "echo %s $D" % now.strftime("%d"))),
+    },
+    {
+        # Directives: output file, keep, no launch, counter start and step,
+        # size precision and decimal comma.
+        "name": "defs_directives",
+        "list": b"a.bin\r\nb.bin\r\n",
+        "files": {"d.ini": DIRECTIVES_INI,
+                  "a.bin": fixture(size=1536), "b.bin": fixture(size=1234567)},
+        "args": ["-I", "d.ini", "{list}", "Dirs"],
+        "status": 1,
+        "stderr": b"",
+        "batch": "out.cmd",
+        "batch_bytes": lines("echo 10 0010 0 1,5 1536",
+                             "echo 15 0015 1 1,21e+03 1234567",
+                             "echo 15"),
+    },
+    {
+        # ini=a appends to the named file and keeps it.
+        "name": "defs_append_output",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"a.ini": b"[A]\r\nini=a log.cmd\r\nini=x\r\ncmd=echo $n\r\n",
+                  "log.cmd": b"rem before\r\n"},
+        "args": ["-I", "a.ini", "{list}", "A"],
+        "status": 1,
+        "batch": "log.cmd",
+        "batch_bytes": b"rem before\r\n" + lines('echo "b.txt"'),
+    },
+    {
+        # ini=X: the launch command is the whole command line, run through
+        # the command interpreter; the batch file is not appended.
+        "name": "defs_whole_launch_command",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"x.ini": b"[X]\r\nini=X cmd /c exit 5\r\ncmd=echo $n\r\n"},
+        "args": ["-I", "x.ini", "{list}", "X"],
+        "status": 5,
+    },
+    {
+        "name": "defs_filters",
+        "list": b"x.TXT\r\nAbcZ.doc\r\nsub\r\nbig.bin\r\nnone.zip\r\n",
+        "files": {"f.ini": FILTERS_INI, "x.TXT": b"x", "AbcZ.doc": b"d",
+                  "sub/keep": b"", "big.bin": fixture(size=200)},
+        "args": ["-I", "f.ini", "{list}", "Filters"],
+        "status": 1,
+        "batch": "out.cmd",
+        "batch_bytes": lines(
+            'echo text "x.TXT"', 'echo not-az "x.TXT"', "echo odd 0", 'echo file "x.TXT"',
+            'echo all "x.TXT"',
+            'echo text "AbcZ.doc"', 'echo az "AbcZ.doc"', "echo index 1",
+            'echo file "AbcZ.doc"', 'echo all "AbcZ.doc"',
+            'echo not-az "sub"', "echo odd 2", "echo index 2", 'echo folder "sub"',
+            'echo all "sub"',
+            'echo not-az "big.bin"', 'echo file "big.bin"', 'echo big "big.bin"',
+            'echo all "big.bin"',
+            'echo not-az "none.zip"', "echo odd 4", 'echo all "none.zip"'),
+    },
+    {
+        # A content plug-in expression with blanks reaches the plug-in whole
+        # under automatic quoting; the path word next to it is quoted.
+        "name": "defs_plugin_expression_whole",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"e.ini": b"[E]\r\nini=o out.cmd\r\nini=k\r\nini=x\r\n"
+                           b"cmd=echo $!%size@x.wdx% [C:\\a b.txt]$! $f\r\n",
+                  "FOLIO_WDX.wdx": from_build("plugin/FOLIO_WDX.wdx")},
+        "args": ["-I", "e.ini", "{list}", "E"],
+        "status": 1,
+        "batch": "out.cmd",
+        "batch_bytes": lines('echo [%%size@x.wdx%% |C:\\a b.txt] "C:\\a\\b.txt"'),
+    },
+    {
+        # A line longer than 1023 characters refuses the command.
+        "name": "defs_line_too_long",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"l.ini": b"[L]\r\ncmd=echo a\r\ncmd=" + b"v" * 1100 + b"\r\n"},
+        "args": ["-Ikx", "l.ini", "{list}", "L"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": b"Line 3 of the definition file is longer than 1023 characters\r\n" + NOT_FOUND,
+    },
+    {
+        # A line not allowed where it stands: a pre= line after a cmd= line.
+        "name": "defs_line_out_of_order",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"l.ini": b"[L]\r\ncmd=echo a\r\npre=echo b\r\n"},
+        "args": ["-Ikx", "l.ini", "{list}", "L"],
+        "status": -2,
+        "stderr": NOT_FOUND,
+    },
+]
