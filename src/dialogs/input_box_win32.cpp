@@ -97,6 +97,7 @@ void* createInputBox(InputBoxState* state, void* instance) {
   windowClass.hIcon = LoadIconA(0, (LPCSTR)IDI_WINLOGO);
   windowClass.hCursor = LoadCursorA(0, (LPCSTR)IDC_ARROW);
   windowClass.hbrBackground = (HBRUSH)(INT_PTR)(COLOR_MENU + 1);
+  windowClass.lpszClassName = kClassName;
   RegisterClassExA(&windowClass);
 
   HWND parent = GetDesktopWindow();
@@ -128,6 +129,9 @@ int runInputBox(InputBoxState* state, const char* title, const char* prompt, cha
   SendMessageA(edit, EM_LIMITTEXT, state->maxLength, 0);
   SendMessageA(edit, EM_SETSEL, 0, -1);
   ShowWindow(box, SW_RESTORE);
+  // Hiding the box after an earlier question gave the foreground away;
+  // without it back, the keys would not reach the edit field.
+  SetForegroundWindow(box);
   SetFocus(edit);
   BringWindowToTop(box);
 
