@@ -115,6 +115,9 @@ const MatchCase kMatchCases[] = {
     {"stray_close", "a)", "a", 0, -3},
     {"empty_group", "()", "a", 0, -1},
     {"empty_group_inside", "a()b", "ab", 0, -1},
+    // A later branch counts its groups from the bracket it belongs to, so
+    // "(bbb|c)" is walked with the length of "a*" and lands on its "|".
+    {"bar_as_operand", "^(a*)|(bbb|c)", "x", 0, -4},
     {"bad_escape", "\\q", "q", 0, -6},
     {"escape_at_end", "a\\", "a", 0, -6},
     {"hex_one_digit", "\\x4", "A", 0, -6},
