@@ -7,14 +7,7 @@
 set -u
 cd "$(dirname "$0")"
 
-export DEBIAN_FRONTEND=noninteractive
 PRESETS=(host host-asan win64 win32)
-# Command the package needs -> Debian package (":i386" for a foreign one).
-PACKAGES=(
-  cmake make g++ python3 git libgtest-dev googletest
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine wine64 wine32:i386 xvfb xdotool
-)
 
 started=$SECONDS
 phase_start=$SECONDS
@@ -27,34 +20,6 @@ phase() {
   echo "=== $1"
 }
 timings=()
-
-as_root() {
-  if [ "$(id -u)" = 0 ]; then "$@"; else sudo -n "$@"; fi
-}
-
-missing_packages() {
-  local package
-  for package in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
-      || echo "$package"
-  done
-}
-
-install_packages() {
-  local missing
-  missing=$(missing_packages)
-  if [ -z "$missing" ]; then
-    echo "all packages present"
-    return 0
-  fi
-  echo "installing:" $missing
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    as_root dpkg --add-architecture i386 || return 1
-  fi
-  as_root apt-get update -q </dev/null || return 1
-  # shellcheck disable=SC2086
-  as_root apt-get install -y -q $missing </dev/null || return 1
-}
 
 failures=0
 summaries=()
@@ -77,7 +42,7 @@ run_ctest() {
 }
 
 phase "packages"
-install_packages || { echo "test.sh: package installation failed" >&2; exit 1; }
+tools/setup.sh || { echo "test.sh: package installation failed" >&2; exit 1; }
 
 for preset in "${PRESETS[@]}"; do
   phase "build $preset"
