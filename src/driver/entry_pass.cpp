@@ -1,5 +1,6 @@
 #include "driver/entry_pass.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -13,19 +14,70 @@ namespace {
 const size_t kEntryLimit = 65535;
 const size_t kInternalParamLimit = 8192;
 const char kMarkerText[] = {kEscapeMarker, 0};
+
+// What one walk over the text tells the pass: which bytes follow a "$" and
+// whether a marker occurs. This runs for every entry, and with some C
+// runtimes each strstr or strchr is a byte-by-byte walk of its own, so one
+// walk answers all the questions the pass asks between two stages.
+struct TextFacts {
+  uint32_t followers[8];
+  bool hasDollar;
+  bool hasMarker;
+
+  void scan(const char* text) {
+    memset(followers, 0, sizeof followers);
+    hasDollar = hasMarker = false;
+    for (const char* p = text; *p; ++p) {
+      if (*p == kEscapeMarker) {
+        hasMarker = true;
+      } else if (*p == '$') {
+        hasDollar = true;
+        unsigned char c = (unsigned char)p[1];
+        followers[c >> 5] |= 1u << (c & 31);
+      }
+    }
+  }
+  bool holds(char second) const {
+    unsigned char c = (unsigned char)second;
+    return (followers[c >> 5] >> (c & 31)) & 1u;
+  }
+  // Every path token is "$" and one of these letters.
+  bool holdsPathToken() const {
+    for (const char* letter = "fnpvxze"; *letter; ++letter)
+      if (holds(*letter)) return true;
+    return false;
+  }
+};
+
 }  // namespace
 
 void expandForEntry(char* text, const char* entryLine) {
+  TextFacts facts;
+  facts.scan(text);
   // Without a "$" there is no token; a template's own marker byte still
   // becomes "$" at the end of the pass.
-  if (strchr(text, '$')) {
-    replaceAllLimited(text, "$$", kMarkerText, kEntryLimit);
-    if (settings.iniMode) replaceParameterTokens(text, kEntryLimit, kInternalParamLimit);
-    replacePathTokens(text);
+  if (facts.hasDollar) {
+    // "$$" becoming a marker adds no "$" pair, so the facts still cover the
+    // path tokens unless parameter values brought in new ones.
+    if (facts.holds('$')) replaceAllLimited(text, "$$", kMarkerText, kEntryLimit);
+    if (settings.iniMode) {
+      replaceParameterTokens(text, kEntryLimit, kInternalParamLimit);
+      facts.scan(text);
+    }
+    if (facts.holdsPathToken()) replacePathTokens(text);
     replaceCounterTokens(text);
-    if (strstr(text, "$#")) replaceFileInfoTokens(text, entryLine);
-    if (strstr(text, "$!")) replacePluginExpressions(text, entryLine);
+    // The stages above may have brought in values with "$" (parameters) or
+    // markers (names), so look again before the two rare groups.
+    facts.scan(text);
+    if (facts.holds('#')) {
+      replaceFileInfoTokens(text, entryLine);
+      facts.scan(text);
+    }
+    if (facts.holds('!')) {
+      replacePluginExpressions(text, entryLine);
+      facts.scan(text);
+    }
   }
   if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
-  if (strchr(text, kEscapeMarker)) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
+  if (facts.hasMarker) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
 }

@@ -200,8 +200,10 @@ char driveLetterOf(const char* entryPlain) {
   return 0;
 }
 
-// One list entry, from the trimmed line to the text written.
-void writeEntry(const char* entryLine, size_t length, FILE* batch) {
+// One list entry, from the trimmed line to the text written. templateLength
+// is the length of an encoded template's per-file part, which stays the
+// same for the whole list; named commands rebuild it for each entry.
+void writeEntry(const char* entryLine, size_t length, size_t templateLength, FILE* batch) {
   makeEntryForms(entryLine, length);
   const char* entryPlain = work.scratchBuffer;
   char drive = driveLetterOf(entryPlain);
@@ -214,8 +216,8 @@ void writeEntry(const char* entryLine, size_t length, FILE* batch) {
                          entryNames.driveText,      entryPlain};
     buildPerFilePart(texts, work.perFilePart, sizeof work.perFilePart, commandLineTable,
                      lineCount);
+    templateLength = strlen(work.perFilePart);
   }
-  size_t templateLength = strlen(work.perFilePart);
   memcpy(work.commandBuffer, work.perFilePart, templateLength + 1);
   expandForEntry(work.commandBuffer, entryLine);
   fputs(work.commandBuffer, batch);
@@ -225,6 +227,7 @@ void writeEntry(const char* entryLine, size_t length, FILE* batch) {
 
 void processList(ListSource* list, FILE* batch) {
   int lineNumber = 0;
+  size_t templateLength = strlen(work.perFilePart);
   for (;;) {
     ListLineResult result = readListLine(list->file, work.listLine, &lineNumber);
     if (result == kListEnd) break;
@@ -237,7 +240,7 @@ void processList(ListSource* list, FILE* batch) {
     char* entryLine = 0;
     size_t length = trimListLine(work.listLine, &entryLine);
     if (length == 0) continue;
-    writeEntry(entryLine, length, batch);
+    writeEntry(entryLine, length, templateLength, batch);
   }
 }
 

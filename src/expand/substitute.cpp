@@ -10,16 +10,50 @@ namespace {
 
 const char kMarkerText[] = {kEscapeMarker, 0};
 
+#if defined(__GNUC__)
+#define ZELK_WHOLE_WORD_READS __attribute__((no_sanitize_address))
+#else
+#define ZELK_WHOLE_WORD_READS
+#endif
+
+// strchr, eight bytes at a time. Some C runtimes (msvcrt among them) scan a
+// byte per step, and one entry's pass makes dozens of scans of its text. The
+// loads are aligned words, which never cross a page, so the bytes read past
+// the terminator inside the last word are harmless; the sanitizer is told so.
+ZELK_WHOLE_WORD_READS char* findByte(const char* text, char wanted) {
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t highs = 0x8080808080808080ull;
+  while (((uintptr_t)text & 7) != 0) {
+    if (*text == wanted) return (char*)text;
+    if (*text == 0) return 0;
+    ++text;
+  }
+  const uint64_t spread = ones * (unsigned char)wanted;
+  for (;;) {
+    uint64_t word;
+    memcpy(&word, text, sizeof word);
+    uint64_t same = word ^ spread;
+    // A high bit survives for each zero byte of word or of same (and maybe
+    // for bytes after one); the bytes themselves decide below.
+    if ((((word - ones) & ~word) | ((same - ones) & ~same)) & highs) break;
+    text += sizeof word;
+  }
+  for (;; ++text) {
+    if (*text == wanted) return (char*)text;
+    if (*text == 0) return 0;
+  }
+}
+
 // Which bytes follow a "$" somewhere in a text. Every token is "$" and at
 // least one more byte, so a row whose second byte is absent cannot match and
-// its scan is skipped. Stale bits only cost a scan; the set is rebuilt after
-// every replacement, since a value may bring in a new "$".
+// its scan is skipped. Stale bits only cost a scan; see replaceRow for when
+// the set must be rebuilt.
 struct DollarFollowers {
   uint32_t bits[8];
 
-  void scan(const char* text) {
+  void scan(char* text) {
     memset(bits, 0, sizeof bits);
-    for (const char* p = strchr(text, '$'); p; p = strchr(p + 1, '$')) {
+    for (const char* p = findByte(text, '$'); p; p = findByte(p + 1, '$')) {
       unsigned char c = (unsigned char)p[1];
       bits[c >> 5] |= 1u << (c & 31);
     }
@@ -34,7 +68,11 @@ struct DollarFollowers {
 void replaceRow(char* text, size_t capacity, const char* token, const char* value,
                 DollarFollowers* followers) {
   if (!followers->mayHold(token)) return;
-  if (replaceAll(text, capacity, token, value) != 0) followers->scan(text);
+  if (replaceAll(text, capacity, token, value) == 0) return;
+  // A new "$" pair needs a "$" in the value, or a "$" right before a token
+  // (a "$$" pair, so the "$" bit is set). Otherwise the set still holds
+  // every pair there is.
+  if (followers->mayHold("$$") || findByte(value, '$')) followers->scan(text);
 }
 
 const char* outputNameValue() {
@@ -94,12 +132,11 @@ void replaceParameterRows(char* text, size_t capacity, size_t paramCapacity,
 
 // First occurrence of pattern (patternLength > 0) at or after from. Most
 // rows miss, and their first byte ("$", "%", the marker) is rare in a text,
-// so hopping from one first byte to the next with strchr beats a general
-// substring search on these short patterns, and by far with C runtimes whose
-// strstr compares byte by byte.
+// so hopping from one first byte to the next beats a general substring
+// search on these short patterns.
 char* findPattern(char* from, const char* pattern, size_t patternLength) {
   char first = pattern[0];
-  for (char* at = strchr(from, first); at; at = strchr(at + 1, first)) {
+  for (char* at = findByte(from, first); at; at = findByte(at + 1, first)) {
     // at[k - 1] matched a non-zero byte, so at[k] is still inside the text.
     size_t k = 1;
     while (k < patternLength && at[k] == pattern[k]) ++k;
@@ -119,7 +156,7 @@ int replaceAll(char* text, size_t capacity, const char* pattern, const char* rep
   char* hit = findPattern(text, pattern, patternLength);
   if (!hit) return 0;
   size_t replacementLength = strlen(replacement);
-  size_t length = (size_t)(hit - text) + strlen(hit);
+  size_t length = (size_t)(findByte(hit, 0) - text);
   int count = 0;
   while (hit) {
     size_t newLength = length - patternLength + replacementLength;
