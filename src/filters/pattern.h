@@ -10,7 +10,10 @@ struct PatternCapture {
 const int kIgnoreCase = 1;
 
 // Result: >= 0 the subject offset where the match ends; -1 no match; -2 .. -9
-// errors in the pattern.
+// errors in the pattern. The subject must be readable one byte past
+// subjectLength: a set is tested against that byte at the end, so a result
+// of subjectLength + 1 is possible. Captures (may be null) receive each
+// group's last non-empty match, group n in slot n-1.
 int matchPattern(const char* pattern, const char* subject, int subjectLength,
                  PatternCapture* captures, int captureCount, int flags);
 
