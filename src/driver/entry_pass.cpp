@@ -57,27 +57,28 @@ void expandForEntry(char* text, const char* entryLine) {
   // Without a "$" there is no token; a template's own marker byte still
   // becomes "$" at the end of the pass.
   if (facts.hasDollar) {
-    // "$$" becoming a marker adds no "$" pair, so the facts still cover the
-    // path tokens unless parameter values brought in new ones.
+    // The facts stay true (with stale bits at worst) while values without
+    // "$" replace tokens once no "$$" pair is left: a new pair would need a
+    // "$" in a value or right before a token. Path values hide their "$" as
+    // markers and counters are digits; parameter values and file times may
+    // hold a "$", so the text is looked at again after those stages.
     if (facts.holds('$')) replaceAllLimited(text, "$$", kMarkerText, kEntryLimit);
     if (settings.iniMode) {
       replaceParameterTokens(text, kEntryLimit, kInternalParamLimit);
       facts.scan(text);
     }
     if (facts.holdsPathToken()) replacePathTokens(text);
-    replaceCounterTokens(text);
-    // The stages above may have brought in values with "$" (parameters) or
-    // markers (names), so look again before the two rare groups.
-    facts.scan(text);
+    if (facts.holds('i') || facts.holds('c') || facts.holds('C')) replaceCounterTokens(text);
+    // Stale bits would cost a file query or a plug-in call here, so these
+    // two groups are decided on a fresh look.
+    if (facts.holds('#') || facts.holds('!')) facts.scan(text);
     if (facts.holds('#')) {
       replaceFileInfoTokens(text, entryLine);
       facts.scan(text);
     }
-    if (facts.holds('!')) {
-      replacePluginExpressions(text, entryLine);
-      facts.scan(text);
-    }
+    if (facts.holds('!')) replacePluginExpressions(text, entryLine);
   }
   if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
-  if (facts.hasMarker) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
+  // Markers come from the template, from "$$" and from names with a "$".
+  if (facts.hasMarker || facts.hasDollar) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
 }

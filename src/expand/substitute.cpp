@@ -4,6 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "driver/run_state.h"
 
 namespace {
@@ -16,10 +20,30 @@ const char kMarkerText[] = {kEscapeMarker, 0};
 #define ZELK_WHOLE_WORD_READS
 #endif
 
-// strchr, eight bytes at a time. Some C runtimes (msvcrt among them) scan a
-// byte per step, and one entry's pass makes dozens of scans of its text. The
-// loads are aligned words, which never cross a page, so the bytes read past
-// the terminator inside the last word are harmless; the sanitizer is told so.
+// strchr without the C runtime: some runtimes (msvcrt among them) scan a
+// byte per step, and one entry's pass makes dozens of scans of its text.
+// Whole aligned blocks are tested at once; an aligned block never crosses a
+// page, so the bytes read past the terminator inside the last one are
+// harmless (the sanitizer is told so).
+#if defined(__SSE2__)
+ZELK_WHOLE_WORD_READS char* findByte(const char* text, char wanted) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i spread = _mm_set1_epi8(wanted);
+  uintptr_t skew = (uintptr_t)text & 15;
+  const __m128i* block = (const __m128i*)(text - skew);
+  __m128i bytes = _mm_load_si128(block);
+  unsigned mask = (unsigned)_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, spread)));
+  mask &= ~0u << skew;  // bytes in front of text
+  while (mask == 0) {
+    bytes = _mm_load_si128(++block);
+    mask = (unsigned)_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(bytes, spread)));
+  }
+  const char* at = (const char*)block + __builtin_ctz(mask);
+  return *at == wanted ? (char*)at : 0;
+}
+#else
 ZELK_WHOLE_WORD_READS char* findByte(const char* text, char wanted) {
   const uint64_t ones = 0x0101010101010101ull;
   const uint64_t highs = 0x8080808080808080ull;
@@ -43,6 +67,7 @@ ZELK_WHOLE_WORD_READS char* findByte(const char* text, char wanted) {
     if (*text == 0) return 0;
   }
 }
+#endif
 
 // Which bytes follow a "$" somewhere in a text. Every token is "$" and at
 // least one more byte, so a row whose second byte is absent cannot match and
