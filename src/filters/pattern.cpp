@@ -172,14 +172,15 @@ int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
   int runEnd = 0, bestEnd = 0, stepResult, restResult = kNoMatch;
   do {
     stepResult = matchSequence(state, p, step, s + runEnd, sLength - runEnd,
-                                 bracketIndex);
+                               bracketIndex);
     if (stepResult > 0) runEnd += stepResult;
     if (quantifier == '+' && stepResult < 0) break;
     if (restLength <= 0) {
       bestEnd = runEnd;
     } else {
+      // Greedy: a later run after which the rest still matches wins.
       restResult = matchSequence(state, rest, restLength, s + runEnd,
-                                   sLength - runEnd, bracketIndex);
+                                 sLength - runEnd, bracketIndex);
       if (restResult >= 0) bestEnd = runEnd + restResult;
     }
     if (lazy && bestEnd > 0) break;
@@ -187,14 +188,13 @@ int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
   // No repetition fits: "*" still allows the rest to match right here.
   if (quantifier == '*' && stepResult < 0 && restResult < 0) {
     restResult = matchSequence(state, rest, restLength, s, sLength,
-                                 bracketIndex);
+                               bracketIndex);
     if (restResult > 0) bestEnd = restResult;
   }
   if (quantifier == '+' && bestEnd == 0) return kNoMatch;
   if (bestEnd == 0 && restLength > 0 && restResult < 0) return kNoMatch;
   return bestEnd;
 }
-
 
 // The group that "(" stands for is the bracket after bracketIndex. A group
 // followed by more pattern is tried on the whole remaining subject first,
