@@ -150,9 +150,10 @@ BACKUP_INI = ini(
     "ini=o backup.cmd",
     "ini=k",
     "ini=x",
+    "ini= 1 1",
     "pre=mkdir $1\\$d",
     "cmd=copy $f $1\\$d\\",
-    "end=echo $i- files copied to $1\\$d")
+    "end=echo $i files copied to $1\\$d")
 
 NAMES_INI = ini(
     "[Names]",
@@ -247,13 +248,20 @@ APPEND_INI = ini(
     "ini=x",
     "cmd=echo $n")
 
-PERCENT_INI = ini(
-    "[Plain]",
+DESKTOP_INI = ini(
+    "[Desk]",
     "ini=o out.cmd",
     "ini=k",
     "ini=x",
+    "cmd=copy $f %USERPROFILE%\\Desktop")
+
+PERCENT_INI = ini(
+    "[Plain]",
+    "ini=o names.txt",
+    "ini=k",
+    "ini=x",
     "ini=Q",
-    "cmd=copy $f \"D:\\100% sure\\\"")
+    "cmd=$f")
 
 QUOTE_INI = ini(
     "[Quotes]",
@@ -395,12 +403,12 @@ CASES = [
         "name": "guide_redirection_q",
         "list": b"C:\\logs\\today.log\r\n",
         "args": ["-qkx", "{list}", "type", "$f", "$P", "sort", "$Osorted.txt", "$;",
-                 "find", "/c", "/v", '""', "$f", "$Acount.txt"],
+                 "dir", "$p", "$Alisting.txt"],
         "status": 1,
         "stdout": b"",
         "batch": "temp",
         "batch_bytes": lines('type C:\\logs\\today.log  | sort  >sorted.txt ',
-                             'find /c /v "" C:\\logs\\today.log >>count.txt'),
+                             'dir C:\\logs\\ >>listing.txt'),
     },
     {
         "name": "guide_redirection_definition",
@@ -437,7 +445,7 @@ CASES = [
             "mkdir E:\\Save\\%s" % now.strftime("%Y%m%d"),
             'copy "C:\\Users\\ann\\beach.jpg" E:\\Save\\%s\\' % now.strftime("%Y%m%d"),
             'copy "C:\\Users\\ann\\plan.txt" E:\\Save\\%s\\' % now.strftime("%Y%m%d"),
-            "echo 1 files copied to E:\\Save\\%s" % now.strftime("%Y%m%d"))),
+            "echo 2 files copied to E:\\Save\\%s" % now.strftime("%Y%m%d"))),
     },
     {
         "name": "guide_filter_names",
@@ -597,10 +605,11 @@ CASES = [
     {
         "name": "guide_percent",
         "list": b"C:\\sales\\up 50%.xls\r\n",
-        "args": ["-kx", "{list}", "copy", "$f", "%USERPROFILE%\\Desktop"],
+        "files": {"zelk.ini": DESKTOP_INI},
+        "args": ["-I", "zelk.ini", "{list}", "Desk"],
         "status": 1,
         "stdout": b"",
-        "batch": "temp",
+        "batch": "out.cmd",
         "batch_bytes": lines('copy "C:\\sales\\up 50%%.xls" %USERPROFILE%\\Desktop'),
     },
     {
@@ -610,8 +619,8 @@ CASES = [
         "args": ["-I", "zelk.ini", "{list}", "Plain"],
         "status": 1,
         "stdout": b"",
-        "batch": "out.cmd",
-        "batch_bytes": lines('copy C:\\sales\\up 50%.xls "D:\\100% sure\\"'),
+        "batch": "names.txt",
+        "batch_bytes": lines('C:\\sales\\up 50%.xls'),
     },
     # --- Options ------------------------------------------------------------------------
     {
