@@ -109,7 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (textLength + 1 > capacity && length > textLength) abort();  // grew past capacity
       // Without a "$" there is no token; only the marker turns back.
       if (operation == 0 && !strchr(before.c_str(), '$') && before != text) abort();
-      if (operation == 1 && memchr(text, kEscapeMarker, length)) abort();
+      // replaceAll refuses even a same-length replacement in a text longer
+      // than its capacity, so only a text that fits is sure to lose them.
+      if (operation == 1 && textLength < capacity && memchr(text, kEscapeMarker, length))
+        abort();
       break;
     }
     case 2:

@@ -1,0 +1,350 @@
+"""Hostile input: over-long and broken list lines, huge lists, file names full
+of the command interpreter's special characters run through scripts that
+really execute, templates and definitions past their limits, output files
+that cannot be opened. Each case checks the status and the message, and
+that the run touched exactly the files it should: every case ends with a
+look at its whole folder, its parent and Wine's temporary folder."""
+
+import glob
+import os
+import pwd
+
+from case_support import ABSENT, ANY, DIR, Regex, at_run_time, lines
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+
+NOT_FOUND = b"Can not find Command in ini file "
+
+
+def _wine_temp():
+    prefix = os.environ.get("WINEPREFIX") or os.path.join(ROOT, "build", "wineprefix")
+    try:
+        user = pwd.getpwuid(os.getuid()).pw_name
+    except KeyError:
+        user = os.environ.get("USER", "root")
+    return os.path.join(prefix, "drive_c", "users", user, "Temp")
+
+
+def _changed_since(path, moment):
+    return os.stat(path).st_mtime >= moment.timestamp()
+
+
+def nothing_else(*names, temp_batch=False):
+    """Expected value for the list file that also checks the surroundings:
+    the case folder holds exactly the list, the case's own files and names
+    (files or folders, "/" between levels), no file beside the case folder
+    is new or changed since the start, and no zelk_*.cmd of this run is left in Wine's
+    temporary folder (unless temp_batch: the case keeps it there itself).
+    On a difference the expected text says what was found."""
+    def expected(run):
+        allowed = set(names) | set(run.case.get("files", {}))
+        if run.case.get("list") is not None:
+            allowed.add(run.case.get("list_name", "list.lst"))
+        found = set()
+        for base, dirs, files in os.walk(run.folder):
+            for name in dirs + files:
+                found.add(os.path.relpath(os.path.join(base, name), run.folder).replace(os.sep, "/"))
+        # A folder holding an allowed file is allowed too.
+        for name in list(allowed):
+            parts = name.split("/")
+            allowed |= {"/".join(parts[:i]) for i in range(1, len(parts))}
+        problems = []
+        if found - allowed:
+            problems.append("unexpected in the case folder: %r" % sorted(found - allowed))
+        if allowed - found:
+            problems.append("missing from the case folder: %r" % sorted(allowed - found))
+        # Beside the case folder are only the folders of other cases, which
+        # other runs may be setting up right now; a file there is ours.
+        parent = os.path.dirname(run.folder)
+        beside = [n for n in os.listdir(parent)
+                  if not os.path.isdir(os.path.join(parent, n))
+                  and _changed_since(os.path.join(parent, n), run.before)]
+        if beside:
+            problems.append("changed beside the case folder: %r" % sorted(beside))
+        if not temp_batch:
+            left = [p for p in glob.glob(os.path.join(_wine_temp(), "zelk_*.cmd"))
+                    if _changed_since(p, run.before)]
+            if left:
+                problems.append("left in the temporary folder: %r" % sorted(left))
+        if problems:
+            return ("; ".join(problems)).encode("latin-1")
+        return ANY
+    return expected
+
+
+# --- Over-long lines -------------------------------------------------------------
+
+LIMIT_NAME = "C:\\" + "a" * 1020          # exactly 1023 characters
+# The first 1023 characters of this line are "ok1.txt" and blanks: cut at the
+# limit it would name ok1.txt, a file the line does not name.
+CUT_TO_OK1 = b"ok1.txt" + b" " * 1016 + b"X"
+LONG_5000 = b"ok2.txt" + b"\\" * 4993
+
+# --- Special characters ------------------------------------------------------------
+
+SPECIAL_NAMES = ["a%b.txt", "c$d.txt", "e&f.txt", "g^h.txt", "i!j.txt", "k(l).txt",
+                 "m;n.txt", "o,p.txt", "q r.txt", "x$f.txt", "%PATH%.txt", "y%%z.txt",
+                 "$$.txt", "w)$(.txt", "v & echo hacked.txt", "u^&^&dir.txt"]
+SPECIAL_FILES = {n: ("content of " + n).encode("latin-1") for n in SPECIAL_NAMES}
+SPECIAL_LIST = b"".join(n.encode("latin-1") + b"\r\n" for n in SPECIAL_NAMES)
+
+
+def _stem(name):
+    return name.rsplit(".", 1)[0]
+
+
+# --- Definitions past their limits -------------------------------------------------
+
+def _cmd_lines(count):
+    return b"[Cmd]\r\n" + b"".join(b"cmd=echo %d\r\n" % i for i in range(count))
+
+
+def _date_word_expected(count, capacity=8192):
+    # Each "$d" becomes the eight digits of the date while the word still
+    # fits its buffer; from the first that does not fit, the rest stay.
+    fitting = (capacity - 1 - 2 * count) // 6
+    return lambda now: lines('echo "%s%s"' % (now.strftime("%Y%m%d") * fitting,
+                                              "$d" * (count - fitting)))
+
+
+CASES = [
+    # The longest list line there is: written whole.
+    {
+        "name": "hostile_line_1023",
+        "list": LIMIT_NAME.encode("latin-1") + b"\r\n",
+        "args": ["-kx", "{list}", "echo", "$n"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"",
+        "batch": "temp",
+        "batch_bytes": lines('echo "%s"' % LIMIT_NAME[3:]),
+        "expect_files": {"list.lst": nothing_else(temp_batch=True)},
+    },
+    # The same line as the last one, with no line break after it.
+    {
+        "name": "hostile_line_1023_no_break",
+        "list": LIMIT_NAME.encode("latin-1"),
+        "args": ["-kx", "{list}", "echo", "$n"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"",
+        "batch": "temp",
+        "batch_bytes": lines('echo "%s"' % LIMIT_NAME[3:]),
+        "expect_files": {"list.lst": nothing_else(temp_batch=True)},
+    },
+    # Lines of 1024 and 5000 characters name no file the script may touch:
+    # each is left out with a message, and the lines after them still run.
+    {
+        "name": "hostile_line_1024_and_5000_copy",
+        "list": CUT_TO_OK1 + b"\r\nok2.txt\r\n" + LONG_5000 + b"\r\nok3.txt",
+        "files": {"ok1.txt": b"one", "ok2.txt": b"two", "ok3.txt": b"three"},
+        "args": ["{list}", "copy", "$f", "$f.bak"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"Line 1 of the list is longer than 1023 characters and was skipped\r\n"
+                  b"Line 3 of the list is longer than 1023 characters and was skipped\r\n",
+        "expect_files": {"ok1.txt.bak": ABSENT, "ok2.txt.bak": b"two", "ok3.txt.bak": b"three",
+                         "ok1.txt": b"one", "ok2.txt": b"two", "ok3.txt": b"three",
+                         "list.lst": nothing_else("ok2.txt.bak", "ok3.txt.bak")},
+    },
+    # A NUL byte inside a line: the text before it is not the name the line
+    # gives, so a.txt must not be copied; the next line still is.
+    {
+        "name": "hostile_nul_byte_in_line",
+        "list": b"a.txt\x00.zip\r\nb.txt\r\n\x00\r\n",
+        "files": {"a.txt": b"A", "b.txt": b"B"},
+        "args": ["{list}", "copy", "$f", "$f.bak"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": ANY,
+        "expect_files": {"a.txt.bak": ABSENT, "b.txt.bak": b"B",
+                         "list.lst": nothing_else("b.txt.bak")},
+    },
+    # A carriage return inside a line is in no file name; written into the
+    # script it would end the command early and start another with the rest
+    # of the name (here: del b.txt). No file may be touched.
+    {
+        "name": "hostile_carriage_return_inside_line",
+        "list": b"a.txt\r del b.txt & rem\r\n",
+        "files": {"a.txt": b"A", "b.txt": b"B"},
+        "args": ["{list}", "copy", "$f", "$f.bak"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": ANY,
+        "expect_files": {"a.txt": b"A", "b.txt": b"B", "list.lst": nothing_else()},
+    },
+    # A list without any line break is one entry.
+    {
+        "name": "hostile_list_without_line_break",
+        "list": b"b.txt",
+        "files": {"b.txt": b"B"},
+        "args": ["{list}", "copy", "$f", "$f.bak"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"b.txt.bak": b"B", "list.lst": nothing_else("b.txt.bak")},
+    },
+    # 100,000 empty, blank and quoted-empty lines: pre and end parts only, no
+    # launch, and the file is kept as asked.
+    {
+        "name": "hostile_100000_blank_lines",
+        "list": (b"\r\n" * 40000 + b"  \t \r\n" * 30000 + b"\"\"\r\n" * 20000
+                 + b"\\\r\n" * 10000),
+        "args": ["-k", "{list}", "echo", "pre", "$(", "echo", "$n", ")$", "echo", "end"],
+        "status": 0,
+        "stdout": b"",
+        "stderr": b"",
+        "batch": "temp",
+        "batch_bytes": lines("echo pre", "echo end"),
+        "expect_files": {"list.lst": nothing_else(temp_batch=True)},
+    },
+    # The same blank lines before one real entry: reading goes on to the end.
+    {
+        "name": "hostile_100000_blank_lines_then_entry",
+        "list": b"\r\n" * 100000 + b"C:\\last.txt\r\n",
+        "args": ["-kx", "{list}", "echo", "$n", "$i-"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"",
+        "batch": "temp",
+        "batch_bytes": lines('echo "last.txt" "0"'),
+        "expect_files": {"list.lst": nothing_else(temp_batch=True)},
+    },
+    # Names full of the interpreter's special characters, copied for real by
+    # Wine's cmd.exe: each copy lands beside its own file and nowhere else.
+    {
+        "name": "hostile_special_names_copy",
+        "list": SPECIAL_LIST,
+        "files": dict(SPECIAL_FILES),
+        "args": ["{list}", "copy", "$f", "$f.bak"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": dict(
+            [(n + ".bak", c) for n, c in SPECIAL_FILES.items()] + list(SPECIAL_FILES.items())
+            + [("list.lst", nothing_else(*[n + ".bak" for n in SPECIAL_NAMES]))]),
+    },
+    # The same names echoed into files named after them: the interpreter sees
+    # each name as one quoted word, "%" and "$" included.
+    {
+        "name": "hostile_special_names_echo",
+        "list": SPECIAL_LIST,
+        "files": dict(SPECIAL_FILES),
+        "args": ["{list}", "echo", "$n", ">", "$z.echo"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": dict(
+            [(_stem(n) + ".echo", '"%s" \n' % n) for n in SPECIAL_NAMES]
+            + list(SPECIAL_FILES.items())
+            + [("list.lst", nothing_else(*[_stem(n) + ".echo" for n in SPECIAL_NAMES]))]),
+    },
+    # A template word whose date tokens grow it past its 8192-byte buffer:
+    # the tokens that no longer fit stay as written; nothing is cut.
+    {
+        "name": "hostile_template_word_past_8192",
+        "list": b"C:\\a.txt\r\n",
+        "args": ["-kx", "{list}", "echo", "$d" * 1200],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"",
+        "batch": "temp",
+        "batch_bytes": at_run_time(_date_word_expected(1200)),
+        "expect_files": {"list.lst": nothing_else(temp_batch=True)},
+    },
+    # A pre part longer than its 8192 bytes is refused before any file is
+    # made.
+    {
+        "name": "hostile_pre_part_past_8192",
+        "list": b"C:\\a.txt\r\n",
+        "args": ["-k", "{list}", "echo", "x" * 9000, "$(", "echo", "$n"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": Regex(r"The command line template is longer than \d+ characters\r\n"),
+        "expect_files": {"list.lst": nothing_else()},
+    },
+    # 4096 cmd= lines is the table's size: all are written.
+    {
+        "name": "hostile_definition_4096_cmd_lines",
+        "list": b"C:\\a.txt\r\n",
+        "files": {"defs.ini": _cmd_lines(4096)},
+        "args": ["-Ikx", "defs.ini", "{list}", "Cmd"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"",
+        "batch": "temp",
+        "batch_bytes": lines(*["echo %d" % i for i in range(4096)]),
+        "expect_files": {"list.lst": nothing_else(temp_batch=True)},
+    },
+    # One more is refused with the limit named, and no file is made.
+    {
+        "name": "hostile_definition_4097_cmd_lines",
+        "list": b"C:\\a.txt\r\n",
+        "files": {"defs.ini": _cmd_lines(4097)},
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": b"More than 4096 cmd= lines in the definition file\r\n" + NOT_FOUND,
+        "expect_files": {"list.lst": nothing_else()},
+    },
+    # A definition line of 1500 characters is refused, not read as two lines.
+    {
+        "name": "hostile_definition_line_1500",
+        "list": b"C:\\a.txt\r\n",
+        "files": {"defs.ini": b"[Cmd]\r\ncmd=echo " + b"y" * 1491 + b"\r\ncmd=del $f\r\n"},
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": b"Line 2 of the definition file is longer than 1023 characters\r\n" + NOT_FOUND,
+        "expect_files": {"list.lst": nothing_else()},
+    },
+    # ini=o into a folder that does not exist: status 10 with the name, and
+    # neither the folder nor a default batch file appears.
+    {
+        "name": "hostile_output_in_missing_folder",
+        "list": b"a.txt\r\n",
+        "files": {"defs.ini": b"[Cmd]\r\nini=o nosuch\\out.cmd\r\ncmd=echo $n\r\n",
+                  "a.txt": b"A"},
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 10,
+        "stdout": b"output file NOT opened:  nosuch\\out.cmd\r\n",
+        "stderr": b"",
+        "expect_files": {"a.txt": b"A", "list.lst": nothing_else()},
+    },
+    # ini=o naming a folder: it cannot be opened as a file; status 10.
+    {
+        "name": "hostile_output_is_a_folder",
+        "list": b"a.txt\r\n",
+        "files": {"defs.ini": b"[Cmd]\r\nini=o out\r\ncmd=echo $n\r\n", "a.txt": b"A",
+                  "out": DIR},
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 10,
+        "stdout": b"output file NOT opened:  out\r\n",
+        "stderr": b"",
+        "expect_files": {"a.txt": b"A", "list.lst": nothing_else()},
+    },
+    # A definition file that is a folder cannot be read: the command is not
+    # found.
+    {
+        "name": "hostile_definition_file_is_a_folder",
+        "list": b"a.txt\r\n",
+        "files": {"defs": DIR, "a.txt": b"A"},
+        "args": ["-I", "defs", "{list}", "Cmd"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": NOT_FOUND,
+        "expect_files": {"a.txt": b"A", "list.lst": nothing_else()},
+    },
+    # A list file that is a folder cannot be opened.
+    {
+        "name": "hostile_list_file_is_a_folder",
+        "list": None,
+        "files": {"names": DIR, "keep.txt": b"K"},
+        "args": ["names", "echo", "$f"],
+        "status": -2,
+        "stdout": b" Cannot open input file: \r\nnames\r\n\r\n\r\n",
+        "stderr": b"",
+        "expect_files": {"keep.txt": nothing_else()},
+    },
+]
