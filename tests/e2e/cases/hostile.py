@@ -347,4 +347,48 @@ CASES = [
         "stderr": b"",
         "expect_files": {"keep.txt": nothing_else()},
     },
+    # Parameters longer than "$*" holds are refused, not cut.
+    {
+        "name": "hostile_parameters_past_1023",
+        "list": b"C:\\a.txt\r\n",
+        "files": {"defs.ini": b"[Cmd]\r\ncmd=echo $*\r\n"},
+        "args": ["-I", "defs.ini", "{list}", "Cmd", "p" * 600, "q" * 600],
+        "status": -2,
+        "stdout": b"",
+        "stderr": b"The parameters are longer than 1023 characters\r\n" + NOT_FOUND,
+        "expect_files": {"list.lst": nothing_else()},
+    },
+    # A definition file name longer than its 1023 characters is refused.
+    {
+        "name": "hostile_definition_name_past_1023",
+        "list": b"C:\\a.txt\r\n",
+        "args": ["-I", "d" * 1100 + ".ini", "{list}", "Cmd"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": NOT_FOUND,
+        "expect_files": {"list.lst": nothing_else()},
+    },
+    # The I option with nothing after the definition file: no list to open.
+    {
+        "name": "hostile_definition_without_list",
+        "list": b"C:\\a.txt\r\n",
+        "files": {"defs.ini": b"[Cmd]\r\ncmd=echo $f\r\n"},
+        "args": ["-I", "defs.ini"],
+        "status": -2,
+        "stdout": b" Cannot open input file: \r\n\r\n\r\n\r\n",
+        "stderr": b"",
+        "expect_files": {"list.lst": nothing_else()},
+    },
+    # An output name that its date tokens grow to 4000 characters: no such
+    # file can be opened; status 10 and no file anywhere.
+    {
+        "name": "hostile_output_name_past_path_limit",
+        "list": b"C:\\a.txt\r\n",
+        "files": {"defs.ini": b"[Cmd]\r\nini=o " + b"$d" * 500 + b"\r\ncmd=echo $f\r\n"},
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 10,
+        "stdout": Regex(r"output file NOT opened:  [0-9$d]+\r\n"),
+        "stderr": b"",
+        "expect_files": {"list.lst": nothing_else()},
+    },
 ]
