@@ -176,11 +176,14 @@ const char* orNull(const char* text) { return text ? text : "(null)"; }
 }  // namespace
 
 int replaceAll(char* text, size_t capacity, const char* pattern, const char* replacement) {
-  size_t patternLength = strlen(pattern);
+  // Patterns are tokens of a few bytes: counting them here is cheaper than
+  // a call into the C runtime, and most calls end at the search below.
+  size_t patternLength = 0;
+  while (pattern[patternLength]) ++patternLength;
   if (patternLength == 0) return 0;
   char* hit = findPattern(text, pattern, patternLength);
   if (!hit) return 0;
-  size_t replacementLength = strlen(replacement);
+  size_t replacementLength = (size_t)(findByte(replacement, 0) - replacement);
   size_t length = (size_t)(findByte(hit, 0) - text);
   int count = 0;
   while (hit) {

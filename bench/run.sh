@@ -1,0 +1,236 @@
+#!/bin/bash
+# Runs the benchmarks side by side and prints one table.
+#
+#   bench/run.sh            everything (workload A host and Wine, workload B)
+#   RUNS=3 bench/run.sh     fewer timed runs per command (default 5)
+#
+# Workload A: the template words  copy $f $p\$d_$c-$n  over ENTRIES_A
+#   (1,000,000) generated Windows paths, options -kx; zelk (host build),
+#   zelk.exe under Wine, the reference awk program, and GNU parallel
+#   --dry-run on a 10,000-line slice as a peer figure.
+# Workload B: bench/workload_b/bench.ini (five filtered cmd= lines with "$#S"
+#   and "$#m") over ENTRIES_B (100,000) files that exist; zelk (host build)
+#   and the stat + awk reference.
+#
+# Every zelk output is compared with its reference (line ends normalised)
+# before anything is timed; a difference is reported in the table, not
+# hidden. Timings are hyperfine medians; peak memory comes from
+# /usr/bin/time. The machine is shared: read the ratios, not the seconds.
+#
+# Settings (environment): ZELK, ZELK_EXE, ENTRIES_A, ENTRIES_B, RUNS, AWK,
+# BENCH_WORK (data and outputs, default build/bench), SKIP_WINE=1.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bench=$root/bench
+work=${BENCH_WORK:-$root/build/bench}
+zelk=${ZELK:-$root/build/host/zelk}
+zelk_exe=${ZELK_EXE:-$root/build/win64/zelk.exe}
+entries_a=${ENTRIES_A:-1000000}
+entries_b=${ENTRIES_B:-100000}
+runs=${RUNS:-5}
+awk=${AWK:-mawk}
+today=$(date +%Y%m%d)
+
+for tool in hyperfine "$awk" python3 /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing" >&2; exit 2; }
+done
+[ -x "$zelk" ] || { echo "run.sh: no host build at $zelk (cmake --preset host && cmake --build --preset host)" >&2; exit 2; }
+
+mkdir -p "$work/a/tmp" "$work/b/tmp" "$work/json"
+results=$work/results.tsv
+: > "$results"
+notes=$work/notes.txt
+: > "$notes"
+
+note() { echo "$*" | tee -a "$notes" >&2; }
+
+# tool, entries, median seconds, peak KiB ("" when not measured), same output
+record() { printf '%s\t%s\t%s\t%s\t%s\n' "$@" >> "$results"; }
+
+median_of() {  # hyperfine JSON, command name
+  python3 -c 'import json,sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    if r["command"] == sys.argv[2]: print(r["median"])' "$1" "$2"
+}
+
+peak_kib() { /usr/bin/time -f '%M' -o "$work/peak.txt" "$@" >/dev/null 2>&1 || true; tail -1 "$work/peak.txt"; }
+
+same_output() {  # file, reference file -> yes / DIFFERS
+  if cmp -s <(tr -d '\r' < "$1") "$2"; then echo yes; else echo DIFFERS; fi
+}
+
+# ---------------------------------------------------------------- lists
+list_a=$work/a/list_$entries_a.lst
+if [ ! -s "$list_a" ]; then
+  note "generating $entries_a Windows paths"
+  python3 "$bench/gen_list.py" --count "$entries_a" --seed 1 "$list_a"
+fi
+head -n 100000 "$list_a" > "$work/a/list_100000.lst"
+head -n 10000 "$list_a" > "$work/a/list_10000.lst"
+
+# ---------------------------------------------------------------- workload A
+cd "$work/a"
+template_words=(copy '$f' '$p\$d_$c-$n')
+# Wrappers keep hyperfine's command lines free of quoting traps.
+cat > zelk_a.sh <<EOF
+#!/bin/sh
+TMPDIR='$work/a/tmp' exec '$zelk' -kx "\$1" copy '\$f' '\$p\\\$d_\$c-\$n'
+EOF
+cat > awk_a.sh <<EOF
+#!/bin/sh
+exec '$awk' -F'\\\\' -v d=$today -v cwd='$work/a' -f '$bench/workload_a.awk' "\$1" > '$work/a/awk.out'
+EOF
+chmod +x zelk_a.sh awk_a.sh
+
+for list in "$list_a" "$work/a/list_100000.lst"; do
+  rm -f tmp/zelk_*.cmd
+  ./zelk_a.sh "$list" || true
+  ./awk_a.sh "$list"
+  echo "$(same_output tmp/zelk_*.cmd awk.out)" > "same_$(basename "$list").txt"
+done
+same_a=$(cat "same_$(basename "$list_a").txt")
+[ "$same_a" = yes ] || note "workload A: zelk (host) differs from the awk reference"
+
+commands=(-n zelk-host "./zelk_a.sh $list_a" -n awk "./awk_a.sh $list_a")
+prepare="rm -f $work/a/tmp/zelk_*.cmd"
+
+wine_ok=no
+if [ "${SKIP_WINE:-0}" != 1 ] && [ -f "$zelk_exe" ] && command -v wine >/dev/null; then
+  export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix-bench} WINEDEBUG=-all
+  ZELK_WINESERVER_LINGER=1800 sh "$root/cmake/wine-run.sh" --setup
+  wine_temp=$(ls -d "$WINEPREFIX"/drive_c/users/*/Temp | head -1)
+  cp "$zelk_exe" "$work/a/zelk.exe"
+  cat > wine_a.sh <<EOF
+#!/bin/sh
+cd '$work/a' && exec wine zelk.exe -kx "\$(basename "\$1")" copy '\$f' '\$p\\\$d_\$c-\$n'
+EOF
+  chmod +x wine_a.sh
+  rm -f "$wine_temp"/zelk_*.cmd
+  ./wine_a.sh "$list_a" || true
+  ./awk_a.sh "$list_a"
+  same_wine=$(same_output "$(ls "$wine_temp"/zelk_*.cmd | head -1)" awk.out)
+  [ "$same_wine" = yes ] || note "workload A: zelk.exe under Wine differs from the awk reference"
+  commands+=(-n zelk-wine "./wine_a.sh $list_a")
+  prepare="$prepare; rm -f $wine_temp/zelk_*.cmd"
+  wine_ok=yes
+else
+  note "workload A: Wine run skipped (SKIP_WINE, no $zelk_exe, or no wine)"
+fi
+
+note "workload A: timing $entries_a entries, $runs runs each"
+hyperfine -i -w 1 -r "$runs" --prepare "$prepare" --export-json "$work/json/a.json" \
+  "${commands[@]}" >&2
+record zelk-host "$entries_a" "$(median_of "$work/json/a.json" zelk-host)" \
+  "$(rm -f tmp/zelk_*.cmd; peak_kib ./zelk_a.sh "$list_a")" "$same_a"
+record zelk-host "100000" "" \
+  "$(rm -f tmp/zelk_*.cmd; peak_kib ./zelk_a.sh "$work/a/list_100000.lst")" \
+  "$(cat same_list_100000.lst.txt)"
+record awk-ref "$entries_a" "$(median_of "$work/json/a.json" awk)" \
+  "$(peak_kib ./awk_a.sh "$list_a")" reference
+if [ "$wine_ok" = yes ]; then
+  # The program runs in a process that Wine starts, not in a child of time:
+  # its memory is not measured here.
+  record zelk-wine "$entries_a" "$(median_of "$work/json/a.json" zelk-wine)" "" "$same_wine"
+  rm -f "$wine_temp"/zelk_*.cmd
+fi
+rm -f tmp/zelk_*.cmd
+
+# GNU parallel as a peer: the same job expressed with its own replacement
+# strings; the output is not the same text, so it is only a speed figure.
+if command -v parallel >/dev/null; then
+  cat > parallel_a.sh <<EOF
+#!/bin/sh
+exec parallel --will-cite --dry-run -a "\$1" copy {} {//}/${today}_{#}{/} > '$work/a/parallel.out'
+EOF
+  chmod +x parallel_a.sh
+  # About 9 ms a line here: one timed run is enough for a peer figure.
+  hyperfine -w 0 -r 1 --export-json "$work/json/parallel.json" \
+    -n parallel "./parallel_a.sh $work/a/list_10000.lst" >&2
+  record parallel-dry-run 10000 "$(median_of "$work/json/parallel.json" parallel)" \
+    "$(peak_kib ./parallel_a.sh "$work/a/list_10000.lst")" "peer only"
+else
+  note "GNU parallel is not installed (Debian package parallel): peer figure skipped"
+fi
+
+# ---------------------------------------------------------------- workload B
+cd "$work/b"
+list_b=$work/b/list_$entries_b.lst
+if [ ! -f "$work/b/tree_$entries_b.done" ]; then
+  note "workload B: generating $entries_b names and creating the files"
+  python3 "$bench/gen_list.py" --count "$entries_b" --seed 2 --style local "$list_b"
+  python3 "$bench/make_tree.py" "$list_b"
+  touch "$work/b/tree_$entries_b.done"
+fi
+: > empty.lst
+cat > zelk_b.sh <<EOF
+#!/bin/sh
+cd '$work/b' && TMPDIR='$work/b/tmp' exec '$zelk' -kxI '$bench/workload_b/bench.ini' "\$1" Bench
+EOF
+cat > ref_b.sh <<EOF
+#!/bin/sh
+cd '$work/b' && AWK='$awk' exec '$bench/workload_b/reference.sh' "\$1" '$work/b/ref' > '$work/b/ref.out'
+EOF
+chmod +x zelk_b.sh ref_b.sh
+
+rm -f tmp/zelk_*.cmd
+status=0
+./zelk_b.sh "$list_b" || status=$?
+if [ "$status" = 1 ] && ls tmp/zelk_*.cmd >/dev/null 2>&1; then
+  ./ref_b.sh "$list_b"
+  same_b=$(same_output tmp/zelk_*.cmd ref.out)
+  if [ "$same_b" != yes ]; then
+    note "workload B: zelk differs from the reference; first differences:"
+    diff <(tr -d '\r' < tmp/zelk_*.cmd) ref.out | head -6 | tee -a "$notes" >&2 || true
+  fi
+  # File queries per entry: the calls for the list less those of a run
+  # over an empty list (start-up, the batch file name).
+  count_stats() {
+    rm -f tmp/zelk_*.cmd
+    strace -f -c -o "$work/b/strace.txt" -e trace=newfstatat,statx,stat,lstat,fstatat64 \
+      ./zelk_b.sh "$1" >/dev/null 2>&1 || true
+    awk '$NF ~ /stat/ { n += $4 } END { print n + 0 }' "$work/b/strace.txt"
+  }
+  if command -v strace >/dev/null; then
+    with_list=$(count_stats "$list_b")
+    without=$(count_stats empty.lst)
+    entries_real=$(grep -c . "$list_b")
+    note "workload B: $((with_list - without)) file queries for $entries_real entries" \
+         "($with_list with the list, $without with an empty list)"
+  fi
+  hyperfine -i -w 1 -r "$runs" --prepare "rm -f $work/b/tmp/zelk_*.cmd" \
+    --export-json "$work/json/b.json" -n zelk-host-B "./zelk_b.sh $list_b" \
+    -n stat+awk-ref-B "./ref_b.sh $list_b" >&2
+  record zelk-host-B "$entries_b" "$(median_of "$work/json/b.json" zelk-host-B)" \
+    "$(rm -f tmp/zelk_*.cmd; peak_kib ./zelk_b.sh "$list_b")" "$same_b"
+  record stat+awk-ref-B "$entries_b" "$(median_of "$work/json/b.json" stat+awk-ref-B)" \
+    "$(peak_kib ./ref_b.sh "$list_b")" reference
+  rm -f tmp/zelk_*.cmd
+else
+  note "workload B: zelk -I bench.ini LIST Bench did not produce a batch file (status $status)"
+fi
+
+# ---------------------------------------------------------------- table
+python3 - "$results" <<'EOF'
+import sys
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
+refs = {}
+for tool, entries, median, peak, same in rows:
+    if same == "reference" and median:
+        refs[tool[-2:] == "-B"] = float(median) / int(entries)
+print("| tool | entries | median s | entries/s | peak RSS | ratio to awk | same output |")
+print("|---|---:|---:|---:|---:|---:|---|")
+for tool, entries, median, peak, same in rows:
+    n = int(entries)
+    rate = ratio = sec = "-"
+    if median:
+        m = float(median)
+        sec, rate = "%.3f" % m, "%.0f" % (n / m)
+        ref = refs.get(tool[-2:] == "-B")
+        if ref:
+            ratio = "%.2f" % ((m / n) / ref)
+    rss = "%.1f MiB" % (int(peak) / 1024) if peak else "-"
+    print("| %s | %d | %s | %s | %s | %s | %s |" % (tool, n, sec, rate, rss, ratio, same))
+EOF
+echo
+cat "$notes"
