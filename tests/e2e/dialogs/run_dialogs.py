@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Dialog tests: the input box and the file chooser that ini= directives open,
+run with the real zelk.exe / zelk32.exe under Wine on a private X server.
+
+  run_dialogs.py                      every case, with every built program
+  run_dialogs.py --exe build/win64/zelk.exe [-k SUBSTRING]
+  run_dialogs.py --screenshot docs/input-box.png   also keep a picture of the box
+
+Each case writes a definition file whose command asks its questions and
+writes the answers into out.cmd (ini=o, ini=k, ini=x), starts the program
+inside a Wine virtual desktop (Wine then draws the captions and keeps the
+keyboard focus itself, with no window manager), answers the windows with
+xdotool, and compares out.cmd. The X server is an Xvfb started here on a free
+display and stopped by its process id; the Wine prefix is a separate one,
+build/wineprefix-dialogs, so that its desktop belongs to that display.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+WINE_RUN = os.path.join(ROOT, "cmake", "wine-run.sh")
+DEFAULT_EXES = [os.path.join(ROOT, "build", "win64", "zelk.exe"),
+                os.path.join(ROOT, "build", "win32", "zelk32.exe")]
+DESKTOP = "zelkdialogs,640x480"
+WAIT_SECONDS = 30
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+# --- The X server ----------------------------------------------------------------
+
+def start_xvfb():
+    """An Xvfb on the first free display; returns (process, ":N")."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as reader:
+        while not number.endswith(b"\n"):
+            chunk = reader.read(1)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip():
+        process.kill()
+        raise SystemExit("Xvfb did not start")
+    return process, ":" + number.decode().strip()
+
+
+# --- Driving the windows -------------------------------------------------------------
+
+class Session:
+    def __init__(self, env):
+        self.env = env
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
+                                text=True)
+        if check and result.returncode != 0:
+            raise AssertionError("xdotool %s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def wait_window(self, title, process):
+        """The id of the visible window with this exact title."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline:
+            found = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title,
+                                 check=False).split()
+            if found:
+                # Give the window its first paint and the keyboard focus.
+                time.sleep(0.5)
+                return found[0]
+            if process.poll() is not None:
+                raise AssertionError("the program ended before the window %r showed" % title)
+            time.sleep(0.2)
+        raise AssertionError("no window %r within %d s" % (title, WAIT_SECONDS))
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "60", text)
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def screenshot(self, window, path):
+        time.sleep(1.5)  # the box's controls paint after the window shows
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+        subprocess.run(["import", "-window", window, path], env=self.env, check=True)
+
+
+# --- The cases -------------------------------------------------------------------------
+#
+# ini: the directives and lines after "[Ask]" and the three that keep out.cmd;
+# "{dir}" stands for the case folder. steps(session, process, folder, shots)
+# answers the windows. out: the expected out.cmd, "{dir}" replaced.
+
+def enter_keeps_default(s, process, folder, shots):
+    box = s.wait_window("Rename", process)
+    if shots:
+        s.screenshot(box, shots)
+    s.key("Return")
+
+
+def typing_replaces_default(s, process, folder, shots):
+    s.wait_window("Rename", process)
+    s.type("report")
+    s.key("Return")
+
+
+def escape_keeps_default(s, process, folder, shots):
+    s.wait_window("Rename", process)
+    s.type("other")
+    s.key("Escape")
+
+
+def two_questions_share_one_box(s, process, folder, shots):
+    first = s.wait_window("First", process)
+    s.type("alpha")
+    s.key("Return")
+    second = s.wait_window("Second", process)
+    if second != first:
+        raise AssertionError("the second question opened a new window (%s, not %s)"
+                             % (second, first))
+    s.type("beta")
+    s.key("Escape")
+
+
+def empty_answer(s, process, folder, shots):
+    s.wait_window("Empty", process)
+    s.key("Return")
+
+
+# The chooser's caption is the directive's text from its third character on,
+# so "1F Pick" gives " Pick".
+def chooser_picks_existing_file(s, process, folder, shots):
+    s.wait_window(" Pick", process)
+    s.type("hello.txt")
+    s.key("Return")
+
+
+def chooser_cancel_empties(s, process, folder, shots):
+    s.wait_window(" Pick", process)
+    s.key("Escape")
+
+
+def chooser_refuses_missing_file(s, process, folder, shots):
+    chooser = s.wait_window(" Pick", process)
+    s.type("nosuch.txt")
+    s.key("Return")
+    time.sleep(1.5)
+    if process.poll() is not None:
+        raise AssertionError("the chooser accepted a file that does not exist")
+    # The dialog's own warning, then the chooser itself.
+    s.key("Return")
+    time.sleep(1.0)
+    if s.wait_window(" Pick", process) != chooser:
+        raise AssertionError("the chooser was closed by a file that does not exist")
+    s.key("Escape")
+
+
+def chooser_takes_new_name(s, process, folder, shots):
+    s.wait_window(" Save", process)
+    s.type("new.txt")
+    s.key("Return")
+
+
+CASES = [
+    {"name": "input_box_enter_keeps_default",
+     "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
+     "steps": enter_keeps_default,
+     "out": 'ren "C:\\a\\b.txt" [b.txt]\n'},
+    {"name": "input_box_typing_replaces_default",
+     "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
+     "steps": typing_replaces_default,
+     "out": 'ren "C:\\a\\b.txt" [report]\n'},
+    {"name": "input_box_escape_keeps_default",
+     "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
+     "steps": escape_keeps_default,
+     "out": 'ren "C:\\a\\b.txt" [b.txt]\n'},
+    {"name": "input_box_two_questions",
+     "ini": "ini=1 First\tFirst value\tone\nini=2 Second\tSecond value\ttwo\n"
+            "cmd=echo [$_1] [$_2]\n",
+     "steps": two_questions_share_one_box,
+     "out": "echo [alpha] [two]\n"},
+    {"name": "input_box_empty_answer",
+     "ini": "ini=3 Empty\tNothing here\ncmd=echo [$_3]\n",
+     "steps": empty_answer,
+     "out": "echo []\n"},
+    {"name": "chooser_picks_existing_file",
+     "ini": "ini=1F Pick\tText|*.txt|All Files|*.*\t{dir}\ncmd=type [$_1]\n",
+     "files": {"hello.txt": b"hello\r\n"},
+     "steps": chooser_picks_existing_file,
+     "out": "type [{dir}\\hello.txt]\n"},
+    {"name": "chooser_cancel_empties",
+     "ini": "ini=1F Pick\tText|*.txt|\t{dir}\ncmd=type [$_1]\n",
+     "steps": chooser_cancel_empties,
+     "out": "type []\n"},
+    {"name": "chooser_refuses_missing_file",
+     "ini": "ini=1F Pick\tAll Files|*.*\t{dir}\ncmd=type [$_1]\n",
+     "steps": chooser_refuses_missing_file,
+     "out": "type []\n"},
+    {"name": "chooser_takes_new_name",
+     "ini": "ini=2f Save\tAll Files|*.*\t{dir}\ncmd=copy $f [$_2]\n",
+     "steps": chooser_takes_new_name,
+     "out": 'copy "C:\\a\\b.txt" [{dir}\\new.txt]\n'},
+]
+
+
+def crlf(text):
+    return text.replace("\n", "\r\n").encode("latin-1")
+
+
+def run_case(case, exe, env, shots):
+    stem = os.path.splitext(os.path.basename(exe))[0]
+    folder = os.path.join(ROOT, "build", "e2e-dialogs", stem, case["name"])
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    here = windows_path(folder)
+    ini = "[Ask]\nini=o out.cmd\nini=k\nini=x\n" + case["ini"].replace("{dir}", here)
+    with open(os.path.join(folder, "ask.ini"), "wb") as f:
+        f.write(crlf(ini))
+    with open(os.path.join(folder, "list.lst"), "wb") as f:
+        f.write(b"C:\\a\\b.txt\r\n")
+    for name, data in case.get("files", {}).items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+    # Output goes to files: the desktop process that Wine starts outlives the
+    # program and would hold a pipe open.
+    with open(os.path.join(folder, "stdout.txt"), "wb") as out, \
+            open(os.path.join(folder, "stderr.txt"), "wb") as err:
+        process = subprocess.Popen(
+            [WINE_RUN, "explorer", "/desktop=" + DESKTOP, exe, "-I", "ask.ini", "list.lst",
+             "Ask"], cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+    try:
+        case["steps"](Session(env), process, folder, shots)
+        process.wait(timeout=WAIT_SECONDS)
+    except (AssertionError, subprocess.TimeoutExpired) as problem:
+        # Ends every process of the tests' own prefix, the program included.
+        subprocess.run([WINE_RUN, "--stop"], env=env)
+        process.kill()
+        process.wait()
+        return ["--- %s" % problem]
+
+    out_path = os.path.join(folder, "out.cmd")
+    if not os.path.exists(out_path):
+        return ["--- out.cmd was not written"]
+    with open(out_path, "rb") as f:
+        actual = f.read()
+    expected = crlf(case["out"].replace("{dir}", here))
+    if actual != expected:
+        return ["--- out.cmd differs", "    expected: %r" % expected, "    actual:   %r" % actual]
+    return []
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--exe", action="append", help="zelk.exe or zelk32.exe (repeatable)")
+    parser.add_argument("-k", dest="substring", help="run the cases whose name contains this")
+    parser.add_argument("--screenshot", help="keep a picture of the input box in this PNG file")
+    options = parser.parse_args()
+
+    exes = [os.path.abspath(e) for e in (options.exe or
+                                         [e for e in DEFAULT_EXES if os.path.exists(e)])]
+    if not exes:
+        raise SystemExit("no program: build the win64 or win32 preset, or give --exe")
+    for tool in ("Xvfb", "xdotool", "import"):
+        if not shutil.which(tool):
+            raise SystemExit("%s is not installed" % tool)
+
+    xvfb, display = start_xvfb()
+    env = dict(os.environ)
+    env.update({"DISPLAY": display, "WINEDEBUG": "-all",
+                "WINEPREFIX": os.path.join(ROOT, "build", "wineprefix-dialogs")})
+    failed = ran = 0
+    try:
+        subprocess.run([WINE_RUN, "--setup"], env=env, check=True)
+        shots = options.screenshot
+        for exe in exes:
+            for case in CASES:
+                if options.substring and options.substring not in case["name"]:
+                    continue
+                ran += 1
+                start = time.monotonic()
+                problems = run_case(case, exe, env, shots)
+                shots = None
+                took = time.monotonic() - start
+                label = "%s [%s] (%.2f s)" % (case["name"], os.path.basename(exe), took)
+                if problems:
+                    failed += 1
+                    print("FAIL " + label)
+                    print("\n".join(problems))
+                else:
+                    print("ok   " + label)
+                sys.stdout.flush()
+    finally:
+        subprocess.run([WINE_RUN, "--stop"], env=env)
+        xvfb.terminate()
+        xvfb.wait()
+    print("%d of %d cases passed" % (ran - failed, ran))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
