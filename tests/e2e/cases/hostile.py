@@ -174,6 +174,20 @@ CASES = [
         "stderr": ANY,
         "expect_files": {"a.txt": b"A", "b.txt": b"B", "list.lst": nothing_else()},
     },
+    # A Ctrl-Z byte ends a text-mode read in the C runtime: the line holding
+    # it must not act on the name before it, and the names after it must not
+    # be dropped without a word.
+    {
+        "name": "hostile_ctrl_z_in_line",
+        "list": b"a.txt\x1a\r\nb.txt\r\n",
+        "files": {"a.txt": b"A", "b.txt": b"B"},
+        "args": ["{list}", "copy", "$f", "$f.bak"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": ANY,
+        "expect_files": {"a.txt.bak": ABSENT, "b.txt.bak": b"B",
+                         "list.lst": nothing_else("b.txt.bak")},
+    },
     # A list without any line break is one entry.
     {
         "name": "hostile_list_without_line_break",
@@ -298,6 +312,20 @@ CASES = [
         "stdout": b"",
         "stderr": b"Line 2 of the definition file is longer than 1023 characters\r\n" + NOT_FOUND,
         "expect_files": {"list.lst": nothing_else()},
+    },
+    # A NUL byte inside a definition line: the text before it is not the
+    # line that was written ("del $f" of "del $f<NUL>.bak"), so the line is
+    # refused like any other broken line and no file is deleted.
+    {
+        "name": "hostile_nul_byte_in_definition_line",
+        "list": b"a.txt\r\n",
+        "files": {"defs.ini": b"[Cmd]\r\ncmd=del $f\x00.bak\r\n", "a.txt": b"A",
+                  "a.txt.bak": b"old"},
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": -2,
+        "stdout": ANY,
+        "stderr": Regex(r".*Can not find Command in ini file "),
+        "expect_files": {"a.txt": b"A", "a.txt.bak": b"old", "list.lst": nothing_else()},
     },
     # ini=o into a folder that does not exist: status 10 with the name, and
     # neither the folder nor a default batch file appears.
