@@ -42,7 +42,7 @@ const size_t kKeyLength = 4;  // "cmd="
 
 enum ReaderMode { kInitialMode = -1, kCommandMode = 0, kEndMode = 1 };
 
-enum LineStatus { kEndOfFile, kLineRead, kLineTooLong };
+enum LineStatus { kEndOfFile, kLineRead, kLineTooLong, kLineWithNul };
 
 struct DefinitionReader {
   FILE* file;
@@ -50,22 +50,27 @@ struct DefinitionReader {
   char line[kLineBufferCapacity];
 };
 
-// Reads one whole line. An over-long line is consumed to its end so that its
-// tail is never taken for a line of its own; its first characters stay in
-// the buffer.
+// Reads one whole line with its line break. An over-long line is consumed
+// to its end so that its tail is never taken for a line of its own; its
+// first characters stay in the buffer. A NUL byte would silently cut the
+// line short (what follows it could be a file name's end), so it is told.
 LineStatus readLine(DefinitionReader* reader) {
-  // One more than the limit, so that a line of exactly the limit brings its
-  // line break along.
-  if (!fgets(reader->line, kDefinitionLineLimit + 2, reader->file)) return kEndOfFile;
+  int c = getc(reader->file);
+  if (c == EOF) return kEndOfFile;
   ++reader->lineNumber;
-  size_t length = strlen(reader->line);
-  if (length <= (size_t)kDefinitionLineLimit || reader->line[length - 1] == '\n')
-    return kLineRead;
-  int c;
-  while ((c = getc(reader->file)) != EOF && c != '\n') {
+  const size_t limit = (size_t)kDefinitionLineLimit;
+  size_t count = 0;
+  bool nul = false;
+  for (; c != EOF && c != '\n'; c = getc(reader->file)) {
+    if (c == 0) nul = true;
+    if (count < limit) reader->line[count] = (char)c;
+    ++count;
   }
-  reader->line[kDefinitionLineLimit] = 0;
-  return kLineTooLong;
+  size_t kept = count < limit ? count : limit;
+  if (c == '\n' && count <= limit) reader->line[kept++] = '\n';
+  reader->line[kept] = 0;
+  if (count > limit) return kLineTooLong;
+  return nul ? kLineWithNul : kLineRead;
 }
 
 // The meaningless last field of the reader's debug lines.
@@ -182,6 +187,10 @@ int readSectionLines(DefinitionReader* reader, char* prePart, char* endPart) {
     if (status == kLineTooLong) {
       fprintf(stderr, "Line %ld of the definition file is longer than %d characters\n",
               reader->lineNumber, kDefinitionLineLimit);
+      return -1;
+    }
+    if (status == kLineWithNul) {
+      fprintf(stderr, "Line %ld of the definition file holds a NUL byte\n", reader->lineNumber);
       return -1;
     }
     size_t length = strlen(line);

@@ -284,6 +284,14 @@ TEST_F(DefinitionFileTest, OverLongLineRefusesTheCommand) {
             testing::internal::GetCapturedStderr());
 }
 
+TEST_F(DefinitionFileTest, NulByteInALineRefusesTheCommand) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, read(std::string("[Cmd]\ncmd=echo a\ncmd=del $f\0.bak\n", 33)));
+  EXPECT_EQ("Line 3 of the definition file holds a NUL byte\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(0, lineCount);
+}
+
 TEST_F(DefinitionFileTest, OverLongLinesOutsideTheSectionAreSkippedWhole) {
   std::string longLine = std::string(kDefinitionLineLimit, 'x') + "[Cmd]\n";
   ASSERT_EQ(1, read(longLine + "[Other]" + std::string(2000, ' ') + "\ncmd=o\n"
