@@ -16,6 +16,7 @@ build/wineprefix-dialogs, so that its desktop belongs to that display.
 """
 
 import argparse
+import fcntl
 import os
 import shutil
 import subprocess
@@ -277,10 +278,15 @@ def main():
         if not shutil.which(tool):
             raise SystemExit("%s is not installed" % tool)
 
+    prefix = os.path.join(ROOT, "build", "wineprefix-dialogs")
+    os.makedirs(os.path.dirname(prefix), exist_ok=True)
+    # One session at a time per prefix: each ends by stopping the prefix's
+    # server, which would end another session's program.
+    lock = open(prefix + ".session.lock", "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
     xvfb, display = start_xvfb()
     env = dict(os.environ)
-    env.update({"DISPLAY": display, "WINEDEBUG": "-all",
-                "WINEPREFIX": os.path.join(ROOT, "build", "wineprefix-dialogs")})
+    env.update({"DISPLAY": display, "WINEDEBUG": "-all", "WINEPREFIX": prefix})
     failed = ran = 0
     try:
         subprocess.run([WINE_RUN, "--setup"], env=env, check=True)
@@ -306,6 +312,7 @@ def main():
         subprocess.run([WINE_RUN, "--stop"], env=env)
         xvfb.terminate()
         xvfb.wait()
+        lock.close()
     print("%d of %d cases passed" % (ran - failed, ran))
     return 1 if failed else 0
 
