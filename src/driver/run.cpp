@@ -178,6 +178,11 @@ void printPartsForDebug(int preIndicator, int endIndicator) {
   printf("%s %i %s\n\n", "[DEBUG-INIT] Command Line Post: ", endIndicator, work.endPart);
 }
 
+// Some C runtimes (Wine's msvcrt) empty the stream's buffer whenever fputc
+// writes a line feed, which costs one system call per entry; fwrite leaves
+// the buffer alone.
+void writeLineFeed(FILE* batch) { fwrite("\n", 1, 1, batch); }
+
 // Builds entryPlain (in scratchBuffer) and entryMarked from the trimmed
 // line: "$" hidden as the marker in the marked form, "%" doubled in both.
 void makeEntryForms(const char* entryLine, size_t length) {
@@ -221,7 +226,7 @@ void writeEntry(const char* entryLine, size_t length, size_t templateLength, FIL
   memcpy(work.commandBuffer, work.perFilePart, templateLength + 1);
   expandForEntry(work.commandBuffer, entryLine);
   fputs(work.commandBuffer, batch);
-  if (!settings.iniMode) fputc('\n', batch);
+  if (!settings.iniMode) writeLineFeed(batch);
   batchOutput.entriesWritten = 1;
 }
 
@@ -250,7 +255,7 @@ void writeEndPart(FILE* batch) {
   memcpy(work.commandBuffer, work.endPart, strlen(work.endPart) + 1);
   expandGlobalsAndUnmark(work.commandBuffer, kScratchCapacity, 1);
   fputs(work.commandBuffer, batch);
-  fputc('\n', batch);
+  writeLineFeed(batch);
 }
 
 }  // namespace
@@ -298,7 +303,7 @@ int runZelk(int argc, char** argv) {
   if (preIndicator > 0) {
     if (settings.iniMode) replaceParameterTokens(work.prePart, kPartCapacity, kPartCapacity);
     fputs(work.prePart, batch);
-    fputc('\n', batch);
+    writeLineFeed(batch);
   }
   processList(&list, batch);
   if (endIndicator > 0) writeEndPart(batch);
