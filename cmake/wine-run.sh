@@ -39,8 +39,13 @@ make_prefix() {
 }
 
 start_server() {
-  # Fails quietly when a server for the prefix is already running.
-  wineserver -p"$linger" >/dev/null 2>&1 || true
+  # Fails when a server for the prefix is already running. A new one is
+  # warmed up at once: the first program would otherwise start Wine's
+  # background services with its own standard output and error, and whoever
+  # reads those pipes would wait for the services to end.
+  if wineserver -p"$linger" >/dev/null 2>&1; then
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+  fi
 }
 
 case "$1" in

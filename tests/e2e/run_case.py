@@ -198,11 +198,28 @@ def execute(run, exe_path):
     env.update(case.get("env", {}))
     command = [WINE_RUN, exe_path] + args
     run.command = command
-    run.before = datetime.datetime.now()
-    result = subprocess.run(command, cwd=run.folder, input=case.get("stdin", b""),
-                            capture_output=True, env=env, timeout=case.get("timeout", 60))
-    run.after = datetime.datetime.now()
-    return result
+    # Files rather than pipes: a program that loads user32 makes Wine start
+    # its desktop process, which inherits the handles and lingers for about
+    # a second; a pipe would not see its end until then. They lie apart
+    # from the case folders (build/e2e/<program>.streams/) so that a case
+    # may check its surroundings.
+    stream_dir = os.path.dirname(run.folder) + ".streams"
+    os.makedirs(stream_dir, exist_ok=True)
+    streams = {name: os.path.join(stream_dir, "%s.%s" % (case["name"], name))
+               for name in ("stdin", "stdout", "stderr")}
+    with open(streams["stdin"], "wb") as f:
+        f.write(case.get("stdin", b""))
+    with open(streams["stdin"], "rb") as stdin, open(streams["stdout"], "wb") as stdout, \
+            open(streams["stderr"], "wb") as stderr:
+        run.before = datetime.datetime.now()
+        process = subprocess.run(command, cwd=run.folder, stdin=stdin, stdout=stdout,
+                                 stderr=stderr, env=env, timeout=case.get("timeout", 60))
+        run.after = datetime.datetime.now()
+    with open(streams["stdout"], "rb") as f:
+        process.stdout = f.read()
+    with open(streams["stderr"], "rb") as f:
+        process.stderr = f.read()
+    return process
 
 
 # --- Comparing -----------------------------------------------------------------
