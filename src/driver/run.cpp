@@ -218,7 +218,8 @@ void writeEntry(const char* entryLine, size_t length, size_t templateLength, FIL
   if (settings.iniMode) {
     FilterTexts texts = {entryNames.extensionPlain, entryNames.nameNoExtPlain,
                          entryNames.namePlain,      entryNames.folderPlain,
-                         entryNames.driveText,      entryPlain};
+                         entryNames.driveText,      entryPlain,
+                         entryLine};
     buildPerFilePart(texts, work.perFilePart, sizeof work.perFilePart, commandLineTable,
                      lineCount);
     templateLength = strlen(work.perFilePart);

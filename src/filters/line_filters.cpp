@@ -118,7 +118,7 @@ const char* topicText(char topic, const FilterTexts& texts) {
 }
 
 void ensureFileInfo(const FilterTexts& texts) {
-  if (!fileInfo.computed) fetchFileInfo(orEmpty(texts.entry));
+  if (!fileInfo.computed) fetchFileInfo(orEmpty(texts.path));
 }
 
 // "F" for a folder, "R" for a regular file, anything else otherwise.

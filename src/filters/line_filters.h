@@ -26,7 +26,10 @@ struct FilterTexts {
   const char* name;        // $n
   const char* folder;      // $p
   const char* drive;       // $v
-  const char* entry;       // $f, also the path for file information
+  const char* entry;       // $f
+  // The trimmed list line, as the file system knows it: the texts above
+  // have their "%" doubled for the interpreter.
+  const char* path;
 };
 
 // Parses the filter prefix of lineText into slot (topic, pattern or filter
@@ -37,7 +40,7 @@ char* parseFilter(CommandSlot* slot, char* lineText);
 
 // Clears out, then appends the text and a line feed of every slot from 0 to
 // lastSlot that selects the current entry (counters.entryIndex; fileInfo,
-// fetched for texts.entry when a size or kind test needs it). Never writes
+// fetched for texts.path when a size or kind test needs it). Never writes
 // past capacity: from the first selected line that does not fit, the rest
 // is left out. Prints the "[DEBUG-Prepare]" lines in debug mode.
 void buildPerFilePart(const FilterTexts& texts, char* out, size_t capacity,

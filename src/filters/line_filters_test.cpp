@@ -281,6 +281,7 @@ FilterTexts textsOf(const Entry& e) {
   texts.folder = "C:\\dir\\";
   texts.drive = e.drive;
   texts.entry = "C:\\dir\\Report.txt";
+  texts.path = texts.entry;
   return texts;
 }
 
@@ -376,7 +377,7 @@ TEST_F(BuildPart, NeverWritesPastCapacity) {
 TEST_F(BuildPart, FileInfoFetchedOnlyWhenNotComputed) {
   add("<D:>folder");
   FilterTexts texts = textsOf(kTxt0);
-  texts.entry = "/no/such/zelk/entry";
+  texts.path = "/no/such/zelk/entry";
   // Already computed: the record is trusted as it is.
   setEntry(withType(kFolder));
   char out[64];

@@ -83,6 +83,18 @@ CASES = [
                              "echo missing missing.txt", "echo notfile missing.txt"),
     },
     {
+        # Size and kind tests ask the file system about the list line itself:
+        # the "%" doubled for the interpreter is not part of the file's name.
+        "name": "filters_percent_in_name",
+        "files": {"defs.ini": definition("<F:>echo file $n", "<s:5>echo big $n"),
+                  "50%.txt": fixture(size=10)},
+        "list": b"50%.txt\r\n",
+        "args": ARGS,
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": lines("echo file 50%%.txt", "echo big 50%%.txt"),
+    },
+    {
         # "!s" and "=s" read a single number; "#s" with a range is outside it.
         "name": "filters_size",
         "files": {"defs.ini": definition("<s:1024>echo big $n",
