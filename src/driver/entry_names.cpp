@@ -4,6 +4,7 @@
 // the eighteen level texts are only made when a text uses a level token.
 #include "driver/entry_names.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -159,28 +160,76 @@ void computeLevelsFromStart() {
   }
 }
 
-// True when text holds a token that needs the level texts: "$p" followed by
-// a level digit or by "-", "+", "*" or "#".
-bool usesFolderLevels(const char* text) {
-  for (const char* at = strstr(text, "$p"); at; at = strstr(at + 2, "$p")) {
-    char c = at[2];
-    if ((c >= '1' && c <= '9') || c == '-' || c == '+' || c == '*' || c == '#') return true;
+// Which path rows can match, from one walk over the text: the bytes that
+// follow a "$", and those that follow a "$p". The path values carry their
+// "$" as the marker, so a row can only make a new token appear by joining a
+// "$" that stands right before its own token (a parameter value ending in
+// "$" does that); when the text holds such a "$$", every row runs.
+struct PathTokenScan {
+  uint32_t afterDollar[8];
+  uint32_t afterDollarP[8];
+
+  static bool holds(const uint32_t* set, char c) {
+    unsigned char byte = (unsigned char)c;
+    return (set[byte >> 5] >> (byte & 31)) & 1u;
   }
-  return false;
+  static void add(uint32_t* set, char c) {
+    unsigned char byte = (unsigned char)c;
+    set[byte >> 5] |= 1u << (byte & 31);
+  }
+  bool dollar(char c) const { return holds(afterDollar, c); }
+  bool dollarP(char c) const { return holds(afterDollarP, c); }
+  bool levelDigit() const {
+    for (char c = '1'; c <= '9'; ++c)
+      if (dollarP(c)) return true;
+    return false;
+  }
+};
+
+void scanPathTokens(const char* text, PathTokenScan* scan) {
+  memset(scan, 0, sizeof *scan);
+  for (const char* at = strchr(text, '$'); at; at = strchr(at + 1, '$')) {
+    if (at[1] == '$') {
+      memset(scan, 0xff, sizeof *scan);
+      return;
+    }
+    PathTokenScan::add(scan->afterDollar, at[1]);
+    if (at[1] == 'p') PathTokenScan::add(scan->afterDollarP, at[2]);
+  }
 }
 
-void replaceLevelTokens(char* text) {
+void replaceLevelFamily(char* text, const char* const* tokens, const char* const* values) {
+  for (int k = 0; k < kLevels; ++k) replaceAllLimited(text, tokens[k], values[k], kPassLimit);
+}
+
+void replaceLevelTokens(char* text, const PathTokenScan& scan) {
   EntryNames& e = entryNames;
+  bool rest = scan.levelDigit();
+  if (!rest && !scan.dollarP('-') && !scan.dollarP('+') && !scan.dollarP('*') &&
+      !scan.dollarP('#'))
+    return;
   computeFolderLevels();
-  for (int k = 0; k < kLevels; ++k) replaceAllLimited(text, kRestTokens[k], e.restFromEnd[k], kPassLimit);
-  for (int k = 0; k < kLevels; ++k)
-    replaceAllLimited(text, kHeadFromEndTokens[k], e.headFromEnd[k], kPassLimit);
-  for (int k = 0; k < kLevels; ++k)
-    replaceAllLimited(text, kHeadFromStartTokens[k], e.headFromStart[k], kPassLimit);
-  for (int k = 0; k < kLevels; ++k)
-    replaceAllLimited(text, kTailTokens[k], e.tailFromStart[k], kPassLimit);
-  for (int k = 0; k < kLevels; ++k)
-    replaceAllLimited(text, kFolderNameTokens[k], e.folderName[k], kPassLimit);
+  const char* values[kLevels];
+  if (rest) {
+    for (int k = 0; k < kLevels; ++k) values[k] = e.restFromEnd[k];
+    replaceLevelFamily(text, kRestTokens, values);
+  }
+  if (scan.dollarP('-')) {
+    for (int k = 0; k < kLevels; ++k) values[k] = e.headFromEnd[k];
+    replaceLevelFamily(text, kHeadFromEndTokens, values);
+  }
+  if (scan.dollarP('+')) {
+    for (int k = 0; k < kLevels; ++k) values[k] = e.headFromStart[k];
+    replaceLevelFamily(text, kHeadFromStartTokens, values);
+  }
+  if (scan.dollarP('*')) {
+    for (int k = 0; k < kLevels; ++k) values[k] = e.tailFromStart[k];
+    replaceLevelFamily(text, kTailTokens, values);
+  }
+  if (scan.dollarP('#')) {
+    for (int k = 0; k < kLevels; ++k) values[k] = e.folderName[k];
+    replaceLevelFamily(text, kFolderNameTokens, values);
+  }
 }
 
 }  // namespace
@@ -246,19 +295,17 @@ void computeFolderLevels() {
 
 void replacePathTokens(char* text) {
   EntryNames& e = entryNames;
-  replaceAllLimited(text, "$f", e.entryMarked, kPassLimit);
-  replaceAllLimited(text, "$n", e.nameMarked, kPassLimit);
-  // Every row from "$p!" to "$p" needs a "$p" in the text, and a row only
-  // inserts its value where it matched, so a text without "$p" here is left
-  // alone by all of them; the level rows likewise need a level token. The
-  // checks skip rows without changing the order of those that run.
-  if (strstr(text, "$p")) {
-    replaceAllLimited(text, "$p!", e.folderNoDrive, kPassLimit);
-    if (usesFolderLevels(text)) replaceLevelTokens(text);
+  PathTokenScan scan;
+  scanPathTokens(text, &scan);
+  if (scan.dollar('f')) replaceAllLimited(text, "$f", e.entryMarked, kPassLimit);
+  if (scan.dollar('n')) replaceAllLimited(text, "$n", e.nameMarked, kPassLimit);
+  if (scan.dollar('p')) {
+    if (scan.dollarP('!')) replaceAllLimited(text, "$p!", e.folderNoDrive, kPassLimit);
+    replaceLevelTokens(text, scan);
     replaceAllLimited(text, "$p", e.folderMarked, kPassLimit);
   }
-  replaceAllLimited(text, "$v", e.driveText, kPassLimit);
-  replaceAllLimited(text, "$x", e.entryNoExtMarked, kPassLimit);
-  replaceAllLimited(text, "$z", e.nameNoExtMarked, kPassLimit);
-  replaceAllLimited(text, "$e", e.extensionMarked, kPassLimit);
+  if (scan.dollar('v')) replaceAllLimited(text, "$v", e.driveText, kPassLimit);
+  if (scan.dollar('x')) replaceAllLimited(text, "$x", e.entryNoExtMarked, kPassLimit);
+  if (scan.dollar('z')) replaceAllLimited(text, "$z", e.nameNoExtMarked, kPassLimit);
+  if (scan.dollar('e')) replaceAllLimited(text, "$e", e.extensionMarked, kPassLimit);
 }
