@@ -85,7 +85,7 @@ echo
 echo "=== results"
 printf '%s\n' "${summaries[@]}"
 total=$((passed_total + failed_total))
-percent=100
+percent=0
 [ "$total" -gt 0 ] && percent=$((passed_total * 100 / total))
 echo "${percent}% tests passed, ${failed_total} tests failed out of ${total}"
 [ "$failures" = 0 ]
