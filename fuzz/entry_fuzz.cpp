@@ -114,12 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memcpy(listCopy, listData, listLength);
   FILE* list = listLength ? fmemopen(listCopy, listLength, "r") : 0;
   if (list) {
-    int lineNumber = 0, entries = 0;
+    static ListReader reader;
+    openListReader(&reader, list);
+    int entries = 0;
     ListLineResult result;
-    while (entries < kEntryLimit &&
-           (result = readListLine(list, b.listLine, &lineNumber)) != kListEnd) {
-      checkTerminated(b.listLine, kListLineLimit + 1);
+    while (entries < kEntryLimit && (result = readListLine(&reader, b.listLine)) != kListEnd) {
       if (result == kListLineTooLong) continue;
+      // At most the limit's characters, a line feed and the terminator.
+      checkTerminated(b.listLine, kListLineLimit + 2);
       char* entryLine = 0;
       size_t length = trimListLine(b.listLine, &entryLine);
       if (entryLine < b.listLine || entryLine + length >= b.listLine + kListLineCapacity) abort();

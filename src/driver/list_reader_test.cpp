@@ -10,24 +10,30 @@
 
 namespace {
 
-// Reads every line of the given bytes; a too-long line shows as "<skipped N>".
+// Reads every line of the given bytes; a skipped line shows as
+// "<long N>" or "<control N>".
 std::vector<std::string> readAll(const std::string& bytes) {
   FILE* file = tmpfile();
   fwrite(bytes.data(), 1, bytes.size(), file);
   rewind(file);
+  static ListReader reader;
+  openListReader(&reader, file);
   std::vector<std::string> lines;
   char line[kListLineCapacity];
-  int number = 0;
   for (;;) {
-    ListLineResult result = readListLine(file, line, &number);
+    ListLineResult result = readListLine(&reader, line);
     if (result == kListEnd) break;
+    std::string number = std::to_string(reader.lineNumber);
     if (result == kListLineTooLong) {
-      lines.push_back("<skipped " + std::to_string(number) + ">");
+      lines.push_back("<long " + number + ">");
       continue;
     }
     char* start = 0;
     size_t length = trimListLine(line, &start);
-    lines.push_back(std::string(start, length));
+    if (result == kListLineControl || holdsControlCharacter(start, length))
+      lines.push_back("<control " + number + ">");
+    else
+      lines.push_back(std::string(start, length));
   }
   fclose(file);
   return lines;
@@ -35,15 +41,32 @@ std::vector<std::string> readAll(const std::string& bytes) {
 
 TEST(ListReader, LineLengths) {
   std::string at(1023, 'a'), over(1024, 'b'), far(5000, 'c');
-  std::vector<std::string> expected = {at, "<skipped 2>", "x", "<skipped 4>", at};
-  EXPECT_EQ(expected, readAll(at + "\n" + over + "\nx\n" + far + "\n" + at));
+  std::vector<std::string> expected = {at, "<long 2>", "x", "<long 4>", at};
+  EXPECT_EQ(expected, readAll(at + "\n" + over + "\nx\n" + far + "\r\n" + at));
+  // The CR of a CR LF pair does not count.
+  EXPECT_EQ(std::vector<std::string>({at, "y"}), readAll(at + "\r\ny"));
   std::string shortOfLimit(1022, 'd');
   EXPECT_EQ(std::vector<std::string>({shortOfLimit, "y"}), readAll(shortOfLimit + "\ny"));
 }
 
-TEST(ListReader, NulBytesDoNotJoinLines) {
-  std::string bytes("a\0b\nnext\n", 9);
-  EXPECT_EQ(std::vector<std::string>({"a", "next"}), readAll(bytes));
+TEST(ListReader, LinesAcrossBlocks) {
+  // 70,000 lines cross the reader's block boundary many times.
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i) bytes += "C:\\n" + std::to_string(i) + "\r\n";
+  std::vector<std::string> lines = readAll(bytes);
+  ASSERT_EQ(70000u, lines.size());
+  EXPECT_EQ("C:\\n0", lines[0]);
+  EXPECT_EQ("C:\\n69999", lines[69999]);
+}
+
+TEST(ListReader, ControlBytesSkipTheLine) {
+  static const char kBytes[] = "a.txt\0.zip\nnext\na.txt\r del b.txt\r\nz\x1a\r\n\x01\nlast";
+  std::string bytes(kBytes, sizeof kBytes - 1);
+  std::vector<std::string> expected = {"<control 1>", "next", "<control 3>", "<control 4>",
+                                       "<control 5>", "last"};
+  EXPECT_EQ(expected, readAll(bytes));
+  // White space around a name is trimmed, not refused.
+  EXPECT_EQ(std::vector<std::string>({"a b.txt"}), readAll("\t a b.txt \t\r\n"));
 }
 
 TEST(ListReader, Trimming) {

@@ -38,6 +38,7 @@ struct WorkTexts {
   char entryMarked[kEntryMarkedCapacity];
   char defaultBatchName[kBatchNameCapacity];
   char batchWriteBuffer[1 << 16];
+  ListReader listReader;
 };
 WorkTexts work;
 
@@ -93,8 +94,9 @@ bool openList(const char* name, ListSource* list) {
   if (list->fromStdin) {
     if (settings.debugMode) printf("%s %s (stdin)\n", "[DEBUG-INIT] Input file opened: ", "-");
     list->file = stdin;
+    platformSetStdinBinary();
   } else {
-    list->file = fopen(name, "r");
+    list->file = fopen(name, "rb");
     if (!list->file) return false;
   }
   if (settings.debugMode) printf("%s %s\n", "[DEBUG-INIT] Input file opened: ", name);
@@ -231,20 +233,31 @@ void writeEntry(const char* entryLine, size_t length, size_t templateLength, FIL
   batchOutput.entriesWritten = 1;
 }
 
+void skipLine(int lineNumber, const char* why) {
+  fprintf(stderr, "Line %d of the list %s and was skipped\n", lineNumber, why);
+}
+
 void processList(ListSource* list, FILE* batch) {
-  int lineNumber = 0;
+  ListReader* reader = &work.listReader;
+  openListReader(reader, list->file);
   size_t templateLength = strlen(work.perFilePart);
   for (;;) {
-    ListLineResult result = readListLine(list->file, work.listLine, &lineNumber);
+    ListLineResult result = readListLine(reader, work.listLine);
     if (result == kListEnd) break;
     fileInfo.computed = 0;
     if (result == kListLineTooLong) {
-      fprintf(stderr, "Line %d of the list is longer than %d characters and was skipped\n",
-              lineNumber, kListLineLimit);
+      skipLine(reader->lineNumber, "is longer than 1023 characters");
       continue;
     }
     char* entryLine = 0;
     size_t length = trimListLine(work.listLine, &entryLine);
+    // A NUL byte would cut the name short; a control character is in no
+    // file name and could end a command early: either could act on a file
+    // that was never listed.
+    if (result == kListLineControl || holdsControlCharacter(entryLine, length)) {
+      skipLine(reader->lineNumber, "holds a control character");
+      continue;
+    }
     if (length == 0) continue;
     writeEntry(entryLine, length, templateLength, batch);
   }

@@ -74,6 +74,8 @@ void platformShellEdit(const char* path);  // the "edit" verb, SW_SHOW
 // After reading the list from standard input, the pause prompts read from
 // the console; where there is none, standard input is left as it is.
 void platformReopenStdinOnConsole();
+// Standard input in binary mode: the list reader splits lines itself.
+void platformSetStdinBinary();
 // Drops input already buffered for standard input.
 void platformDiscardStdinBuffer();
 

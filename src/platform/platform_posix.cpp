@@ -178,6 +178,8 @@ void platformReopenStdinOnConsole() {
 
 void platformDiscardStdinBuffer() {}
 
+void platformSetStdinBinary() {}
+
 void platformClipboardText(char* out, size_t capacity) {
   if (capacity) out[0] = 0;
 }

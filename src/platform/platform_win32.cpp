@@ -155,6 +155,8 @@ void platformReopenStdinOnConsole() {
   if (!freopen("con", "r", stdin)) clearerr(stdin);
 }
 
+void platformSetStdinBinary() { _setmode(_fileno(stdin), _O_BINARY); }
+
 void platformDiscardStdinBuffer() {
   // The Microsoft C runtime empties an input stream's buffer on fflush.
   fflush(stdin);

@@ -80,14 +80,18 @@ CASES = [
         "batch_bytes": lines("echo 0 a.txt", "echo 1 " + "y" * 1020),
     },
     {
-        # NUL bytes end a line's text; other bytes pass through, except 0x01,
-        # the engine's stand-in for "$" (Windows names cannot hold it).
+        # A line holding a NUL byte or a control character is no file name:
+        # it is reported and skipped (acting on the text before the NUL would
+        # touch a file that was never listed). Other bytes pass through.
         "name": "spine_binary_list",
-        "list": b"C:\\a\x00zzz\r\nC:\\\xe9t\xe9.txt\r\n\x01\x02\x03\r\n",
-        "args": ["-kxq", "{list}", "echo", "[$n]"],
+        "list": b"C:\\a\x00zzz\r\nC:\\\xe9t\xe9.txt\r\n\x01\x02\x03\r\nC:\\b.txt\x1a\r\nC:\\c.txt",
+        "args": ["-kxq", "{list}", "echo", "$i", "[$n]"],
         "status": 1,
+        "stderr": lines("Line 1 of the list holds a control character and was skipped",
+                        "Line 3 of the list holds a control character and was skipped",
+                        "Line 4 of the list holds a control character and was skipped"),
         "batch": "temp",
-        "batch_bytes": lines("echo [a]", "echo [\xe9t\xe9.txt]", "echo [$\x02\x03]"),
+        "batch_bytes": lines("echo 0 [\xe9t\xe9.txt]", "echo 1 [c.txt]"),
     },
     {
         # "%" doubles in entries (the interpreter reads "%%" as "%"), not in
