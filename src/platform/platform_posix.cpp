@@ -65,7 +65,8 @@ size_t platformFullPath(const char* name, char* out, size_t capacity, long* file
 
 size_t platformModuleFileName(char* out, size_t capacity) {
   ssize_t n = readlink("/proc/self/exe", out, capacity - 1);
-  if (n <= 0) {
+  // A path that fills the buffer may have been cut: no path then.
+  if (n <= 0 || (size_t)n >= capacity - 1) {
     out[0] = 0;
     return 0;
   }
@@ -74,6 +75,8 @@ size_t platformModuleFileName(char* out, size_t capacity) {
 }
 
 size_t platformShortPath(const char* path, char* out, size_t capacity) {
+  // Like the Windows call, a failure leaves the output as it was.
+  if (strlen(path) + 1 > capacity) return 0;
   return copyText(path, out, capacity);
 }
 
@@ -159,6 +162,8 @@ int platformFileExists(const char* path) { return access(path, F_OK) == 0; }
 int64_t platformTime() { return (int64_t)time(0); }
 
 int platformLocalTime(int64_t t, struct tm* out) {
+  // The Windows runtime refuses times before 1970.
+  if (t < 0) return -1;
   time_t value = (time_t)t;
   return localtime_r(&value, out) ? 0 : -1;
 }
@@ -173,7 +178,11 @@ void platformShellEdit(const char*) {}
 
 void platformReopenStdinOnConsole() {
   // A terminal stands in for the console; without one, keep standard input.
-  if (isatty(STDERR_FILENO) && !freopen("/dev/tty", "r", stdin)) clearerr(stdin);
+  if (!isatty(STDERR_FILENO)) return;
+  FILE* tty = fopen("/dev/tty", "r");
+  if (!tty) return;
+  fclose(tty);
+  if (!freopen("/dev/tty", "r", stdin)) clearerr(stdin);
 }
 
 void platformDiscardStdinBuffer() {}
