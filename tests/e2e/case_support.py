@@ -18,6 +18,7 @@ A case is a dict. Keys (only "name" and "args" are required):
   batch_bytes   the batch file's expected content
   expect_files  {relative path: expected content | ABSENT | PRESENT}
   exes          which programs run the case (default ("zelk", "zelk32"))
+  clipboard     bytes put on the clipboard (CF_TEXT) just before the run
   copy_exe      run a copy of the program placed in the case folder, so that
                 a zelk.ini or zelkEdit.bat written there sits beside it
   timeout       seconds (default 60)

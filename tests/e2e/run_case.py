@@ -38,7 +38,7 @@ DEFAULT_EXES = [os.path.join(ROOT, "build", "win64", "zelk.exe"),
 NAME_RE = re.compile(r"^[A-Za-z0-9_.-]+$")
 KNOWN_KEYS = {"name", "list", "list_name", "files", "args", "stdin", "env", "status",
               "stdout", "stderr", "batch", "batch_bytes", "expect_files", "exes",
-              "copy_exe", "timeout", "note"}
+              "copy_exe", "timeout", "note", "clipboard"}
 
 
 # --- Loading the tables ------------------------------------------------------
@@ -209,6 +209,8 @@ def execute(run, exe_path):
                for name in ("stdin", "stdout", "stderr")}
     with open(streams["stdin"], "wb") as f:
         f.write(case.get("stdin", b""))
+    if "clipboard" in case:
+        set_clipboard(run, os.path.join(stream_dir, case["name"] + ".clipboard"), env)
     with open(streams["stdin"], "rb") as stdin, open(streams["stdout"], "wb") as stdout, \
             open(streams["stderr"], "wb") as stderr:
         run.before = datetime.datetime.now()
@@ -220,6 +222,20 @@ def execute(run, exe_path):
     with open(streams["stderr"], "rb") as f:
         process.stderr = f.read()
     return process
+
+
+def set_clipboard(run, path, env):
+    """Puts the case's clipboard text in place through the build's helper
+    program; the clipboard lives in the Wine server, which the cases share
+    one at a time."""
+    with open(path, "wb") as f:
+        f.write(run.case["clipboard"])
+    helper = os.path.join(os.path.dirname(run.exe), "set_clipboard.exe")
+    result = subprocess.run([WINE_RUN, helper, windows_path(path)], env=env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, timeout=60)
+    if result.returncode != 0:
+        raise RuntimeError("set_clipboard.exe failed with status %d" % result.returncode)
 
 
 # --- Comparing -----------------------------------------------------------------
