@@ -67,7 +67,12 @@ void expandForEntry(char* text, const char* entryLine) {
       replaceParameterTokens(text, kEntryLimit, kInternalParamLimit);
       facts.scan(text);
     }
-    if (facts.holdsPathToken()) replacePathTokens(text);
+    if (facts.holdsPathToken()) {
+      replacePathTokens(text);
+      // A "$" left before a path token (by a parameter ending in "$") joins
+      // the value that replaces it: "a$" and "$n" of i.txt give "a$i.txt".
+      if (facts.holds('$')) facts.scan(text);
+    }
     if (facts.holds('i') || facts.holds('c') || facts.holds('C')) replaceCounterTokens(text);
     // Stale bits would cost a file query or a plug-in call here, so these
     // two groups are decided on a fresh look.
