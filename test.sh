@@ -75,6 +75,17 @@ for preset in "${PRESETS[@]}"; do
     failures=$((failures + 1))
   fi
 done
+# A few seconds per fuzz target, as a smoke test of the sanitized builds;
+# long runs are described in fuzz/README.md.
+phase "fuzz smoke"
+if fuzz/smoke.sh 5 </dev/null; then
+  summaries+=("$(printf '%-10s %s' fuzz "every target ran clean")")
+  passed_total=$((passed_total + 1))
+else
+  summaries+=("$(printf '%-10s %s' fuzz "a target failed to build or found a fault")")
+  failed_total=$((failed_total + 1))
+  failures=$((failures + 1))
+fi
 phase "done"
 
 echo

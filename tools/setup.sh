@@ -9,6 +9,7 @@ PACKAGES=(
   cmake make g++ python3 git libgtest-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386 xvfb xdotool
+  clang libclang-rt-14-dev
 )
 
 as_root() {
