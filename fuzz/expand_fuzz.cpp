@@ -30,7 +30,10 @@ int modelReplaceAll(std::string* text, size_t capacity, const std::string& patte
   int count = 0;
   size_t at = text->find(pattern);
   while (at != std::string::npos) {
-    if (text->size() - pattern.size() + replacement.size() + 1 > capacity) return -1;
+    // Only a replacement that grows the text can fail to fit.
+    if (replacement.size() > pattern.size() &&
+        text->size() - pattern.size() + replacement.size() + 1 > capacity)
+      return -1;
     text->replace(at, pattern.size(), replacement);
     ++count;
     at = text->find(pattern, at + replacement.size());
@@ -109,10 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (textLength + 1 > capacity && length > textLength) abort();  // grew past capacity
       // Without a "$" there is no token; only the marker turns back.
       if (operation == 0 && !strchr(before.c_str(), '$') && before != text) abort();
-      // replaceAll refuses even a same-length replacement in a text longer
-      // than its capacity, so only a text that fits is sure to lose them.
-      if (operation == 1 && textLength < capacity && memchr(text, kEscapeMarker, length))
-        abort();
+      // Turning markers back never grows a text, so none may be left.
+      if (operation == 1 && memchr(text, kEscapeMarker, length)) abort();
       break;
     }
     case 2:

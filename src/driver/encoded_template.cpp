@@ -108,5 +108,5 @@ int buildEncodedTemplate(char** words, int count, TemplateParts* parts) {
   else parts->prePart[0] = 0;
   if (hasEnd) fits = fits && copyPiece(out.text, perFileIndex + 1, parts->endPart, kPartCapacity);
   else parts->endPart[0] = 0;
-  return fits ? 0 : -1;
+  return fits ? 0 : -2;
 }

@@ -15,8 +15,9 @@ struct TemplateParts {
   int endIndicator;     // > 0 when the end part is present
 };
 
-// Builds the parts from words[0..count). Returns 0, or -1 when the template
-// or one of its parts does not fit its buffer (nothing is cut).
+// Builds the parts from words[0..count). Returns 0; -1 when the template
+// does not fit its buffer, -2 when the pre or end part does not fit its own
+// (nothing is cut).
 int buildEncodedTemplate(char** words, int count, TemplateParts* parts);
 
 #endif  // ZELK_DRIVER_ENCODED_TEMPLATE_H_

@@ -85,6 +85,9 @@ TEST_F(EncodedTemplate, Quoting) {
 TEST_F(EncodedTemplate, TooLongIsRefused) {
   std::vector<std::string> words(10, std::string(8000, 'w'));
   EXPECT_EQ(-1, build(words).result);
+  // A pre part over its own 8192 bytes, in a template that fits.
+  std::vector<std::string> pre = {std::string(8000, 'p'), std::string(300, 'q'), "$(", "echo"};
+  EXPECT_EQ(-2, build(pre).result);
 }
 
 }  // namespace

@@ -146,11 +146,14 @@ int readEncodedTemplate(int argc, char** argv, int listIndex, int* preIndicator,
                          work.scratchBuffer, 0, 0};
   int first = listIndex + 1;
   int count = first < argc ? argc - first : 0;
-  if (buildEncodedTemplate(argv + first, count, &parts) != 0) {
+  int built = buildEncodedTemplate(argv + first, count, &parts);
+  if (built == -1)
     fprintf(stderr, "The command line template is longer than %d characters\n",
             (int)kCommandCapacity - 1);
-    return kStatusNotFound;
-  }
+  if (built == -2)
+    fprintf(stderr, "The pre or end part of the command line template is longer than %d characters\n",
+            (int)kPartCapacity - 1);
+  if (built != 0) return kStatusNotFound;
   *preIndicator = parts.preIndicator;
   *endIndicator = parts.endIndicator;
   return 0;

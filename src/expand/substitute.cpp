@@ -188,7 +188,9 @@ int replaceAll(char* text, size_t capacity, const char* pattern, const char* rep
   int count = 0;
   while (hit) {
     size_t newLength = length - patternLength + replacementLength;
-    if (newLength + 1 > capacity) return -1;
+    // What does not grow the text always fits the buffer that holds it,
+    // even a text already longer than the capacity it is passed with.
+    if (newLength > length && newLength + 1 > capacity) return -1;
     if (replacementLength != patternLength) {
       size_t tail = length - (size_t)(hit - text) - patternLength + 1;
       memmove(hit + replacementLength, hit + patternLength, tail);

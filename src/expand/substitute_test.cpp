@@ -130,6 +130,20 @@ TEST_F(Globals, OverlongTextOnlyShrinks) {
   EXPECT_TRUE(out == std::string(9000, 'x') + "$Y07") << out.substr(9000);
 }
 
+TEST(ReplaceAll, TextLongerThanCapacityMayKeepItsLength) {
+  char text[16] = "aXbXc";
+  EXPECT_EQ(2, replaceAll(text, 3, "X", "Y"));
+  EXPECT_STREQ("aYbYc", text);
+  EXPECT_EQ(-1, replaceAll(text, 3, "Y", "YY"));
+  EXPECT_STREQ("aYbYc", text);
+}
+
+TEST_F(Globals, MarkerInTextLongerThanCapacity) {
+  char text[16] = "ab\x01" "cdefgh";
+  expandGlobalsAndUnmark(text, 4, 0);
+  EXPECT_STREQ("ab$cdefgh", text);
+}
+
 TEST_F(Globals, UnmarkCoversWholeBuffer) {
   char buffer[64] = "\x01" "a$$";
   expandGlobalsAndUnmark(buffer, sizeof buffer, 0);

@@ -275,7 +275,7 @@ CASES = [
         "args": ["-k", "{list}", "echo", "x" * 9000, "$(", "echo", "$n"],
         "status": -2,
         "stdout": b"",
-        "stderr": Regex(r"The command line template is longer than \d+ characters\r\n"),
+        "stderr": b"The pre or end part of the command line template is longer than 8191 characters\r\n",
         "expect_files": {"list.lst": nothing_else()},
     },
     # 4096 cmd= lines is the table's size: all are written.
