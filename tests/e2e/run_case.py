@@ -48,9 +48,9 @@ def load_cases():
     seen = {}
     for path in sorted(glob.glob(os.path.join(HERE, "cases", "*.py"))):
         module_name = "e2e_cases_" + os.path.splitext(os.path.basename(path))[0]
-        spec = importlib.util.spec_from_file_location(module_name, path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        module_spec = importlib.util.spec_from_file_location(module_name, path)
+        module = importlib.util.module_from_spec(module_spec)
+        module_spec.loader.exec_module(module)
         table = getattr(module, "CASES", None)
         if not isinstance(table, list):
             raise SystemExit("%s: no list CASES" % path)
