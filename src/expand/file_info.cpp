@@ -104,8 +104,11 @@ void replaceFileInfoTokens(char* text, const char* path) {
   static const char* const kUnitTokens[] = {"$#Sb", "$#SK", "$#SM", "$#SG"};
   char* scratch = fileInfo.slots[kScaledScratch];
   for (const char* token : kUnitTokens) {
-    formatScaledSize(fileInfo.size, scratch);
-    replaceAllLimited(text, token, scratch, kPassLimit);
+    // Formatting a double costs far more than looking for its token.
+    if (strstr(text, token)) {
+      formatScaledSize(fileInfo.size, scratch);
+      replaceAllLimited(text, token, scratch, kPassLimit);
+    }
     fileInfo.size /= settings.sizeDivisor;
   }
   replaceAllLimited(text, "$#S", fileInfo.slots[kExactSize], kPassLimit);
