@@ -712,6 +712,16 @@ CASES = [
         "batch_bytes": lines("echo 0 a.txt", "echo 1 b.txt"),
     },
     {
+        "name": "guide_control_character_line",
+        "list": b"a.txt\r del b.txt\r\nc.txt\r\n",
+        "args": ["-qkx", "{list}", "echo", "$i", "$n"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"Line 1 of the list holds a control character and was skipped\r\n",
+        "batch": "temp",
+        "batch_bytes": lines("echo 0 c.txt"),
+    },
+    {
         "name": "guide_long_definition_line",
         "list": b"C:\\a.txt\r\n",
         "files": {"zelk.ini": b"[Long]\r\ncmd=echo " + b"x" * 1100 + b"\r\n"},
