@@ -1,6 +1,5 @@
 #include "driver/run.h"
 
-#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
