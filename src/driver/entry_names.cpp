@@ -166,19 +166,11 @@ void computeLevelsFromStart() {
 // "$" that stands right before its own token (a parameter value ending in
 // "$" does that); when the text holds such a "$$", every row runs.
 struct PathTokenScan {
-  uint32_t afterDollar[8];
-  uint32_t afterDollarP[8];
+  ByteSet afterDollar;
+  ByteSet afterDollarP;
 
-  static bool holds(const uint32_t* set, char c) {
-    unsigned char byte = (unsigned char)c;
-    return (set[byte >> 5] >> (byte & 31)) & 1u;
-  }
-  static void add(uint32_t* set, char c) {
-    unsigned char byte = (unsigned char)c;
-    set[byte >> 5] |= 1u << (byte & 31);
-  }
-  bool dollar(char c) const { return holds(afterDollar, c); }
-  bool dollarP(char c) const { return holds(afterDollarP, c); }
+  bool dollar(char c) const { return afterDollar.holds(c); }
+  bool dollarP(char c) const { return afterDollarP.holds(c); }
   bool levelDigit() const {
     for (char c = '1'; c <= '9'; ++c)
       if (dollarP(c)) return true;
@@ -187,14 +179,16 @@ struct PathTokenScan {
 };
 
 void scanPathTokens(const char* text, PathTokenScan* scan) {
-  memset(scan, 0, sizeof *scan);
+  scan->afterDollar.clear();
+  scan->afterDollarP.clear();
   for (const char* at = strchr(text, '$'); at; at = strchr(at + 1, '$')) {
     if (at[1] == '$') {
-      memset(scan, 0xff, sizeof *scan);
+      scan->afterDollar.fill();
+      scan->afterDollarP.fill();
       return;
     }
-    PathTokenScan::add(scan->afterDollar, at[1]);
-    if (at[1] == 'p') PathTokenScan::add(scan->afterDollarP, at[2]);
+    scan->afterDollar.add(at[1]);
+    if (at[1] == 'p') scan->afterDollarP.add(at[2]);
   }
 }
 

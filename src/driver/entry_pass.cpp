@@ -20,27 +20,23 @@ const char kMarkerText[] = {kEscapeMarker, 0};
 // runtimes each strstr or strchr is a byte-by-byte walk of its own, so one
 // walk answers all the questions the pass asks between two stages.
 struct TextFacts {
-  uint32_t followers[8];
+  ByteSet followers;
   bool hasDollar;
   bool hasMarker;
 
   void scan(const char* text) {
-    memset(followers, 0, sizeof followers);
+    followers.clear();
     hasDollar = hasMarker = false;
     for (const char* p = text; *p; ++p) {
       if (*p == kEscapeMarker) {
         hasMarker = true;
       } else if (*p == '$') {
         hasDollar = true;
-        unsigned char c = (unsigned char)p[1];
-        followers[c >> 5] |= 1u << (c & 31);
+        followers.add(p[1]);
       }
     }
   }
-  bool holds(char second) const {
-    unsigned char c = (unsigned char)second;
-    return (followers[c >> 5] >> (c & 31)) & 1u;
-  }
+  bool holds(char second) const { return followers.holds(second); }
   // Every path token is "$" and one of these letters.
   bool holdsPathToken() const {
     for (const char* letter = "fnpvxze"; *letter; ++letter)

@@ -69,24 +69,16 @@ ZELK_WHOLE_WORD_READS char* findByte(const char* text, char wanted) {
 }
 #endif
 
-// Which bytes follow a "$" somewhere in a text. Every token is "$" and at
-// least one more byte, so a row whose second byte is absent cannot match and
-// its scan is skipped. Stale bits only cost a scan; see replaceRow for when
-// the set must be rebuilt.
+// Which bytes follow a "$" somewhere in a text. Stale bits only cost a
+// scan; see replaceRow for when the set must be rebuilt.
 struct DollarFollowers {
-  uint32_t bits[8];
+  ByteSet set;
 
   void scan(char* text) {
-    memset(bits, 0, sizeof bits);
-    for (const char* p = findByte(text, '$'); p; p = findByte(p + 1, '$')) {
-      unsigned char c = (unsigned char)p[1];
-      bits[c >> 5] |= 1u << (c & 31);
-    }
+    set.clear();
+    for (const char* p = findByte(text, '$'); p; p = findByte(p + 1, '$')) set.add(p[1]);
   }
-  bool mayHold(const char* token) const {
-    unsigned char c = (unsigned char)token[1];
-    return (bits[c >> 5] >> (c & 31)) & 1u;
-  }
+  bool mayHold(const char* token) const { return set.holds(token[1]); }
 };
 
 // One row of a pass: skipped when its token cannot occur.
