@@ -184,6 +184,12 @@ int readSectionLines(DefinitionReader* reader, char* prePart, char* endPart) {
     if (settings.debugMode)
       printf("[DEBUG-INI] mode : %d readline %s %ld\n", mode, line, bufferTag(line));
     if (line[0] == '[') return 1;
+    // A comment is skipped whatever it holds, so a long or odd comment never
+    // stops the command; every other line is refused as it stands.
+    if (line[0] == ';') {
+      if (settings.debugMode) printf("[DEBUG-INI] skip comment %s %ld\n", line, bufferTag(line));
+      continue;
+    }
     if (status == kLineTooLong) {
       fprintf(stderr, "Line %ld of the definition file is longer than %d characters\n",
               reader->lineNumber, kDefinitionLineLimit);
@@ -194,7 +200,7 @@ int readSectionLines(DefinitionReader* reader, char* prePart, char* endPart) {
       return -1;
     }
     size_t length = strlen(line);
-    if (line[0] == ';' || length <= kKeyLength || line[3] != '=') {
+    if (length <= kKeyLength || line[3] != '=') {
       if (settings.debugMode) printf("[DEBUG-INI] skip comment %s %ld\n", line, bufferTag(line));
       continue;
     }

@@ -279,7 +279,7 @@ TEST_F(DefinitionFileTest, OverLongLineRefusesTheCommand) {
 
   // The same at the end of the file, without a line break.
   testing::internal::CaptureStderr();
-  EXPECT_EQ(-1, read("[Cmd]\n" + std::string(kDefinitionLineLimit + 1, ';')));
+  EXPECT_EQ(-1, read("[Cmd]\n" + std::string(kDefinitionLineLimit + 1, 'x')));
   EXPECT_EQ("Line 2 of the definition file is longer than 1023 characters\n",
             testing::internal::GetCapturedStderr());
 }
@@ -290,6 +290,26 @@ TEST_F(DefinitionFileTest, NulByteInALineRefusesTheCommand) {
   EXPECT_EQ("Line 3 of the definition file holds a NUL byte\n",
             testing::internal::GetCapturedStderr());
   EXPECT_EQ(0, lineCount);
+}
+
+TEST_F(DefinitionFileTest, CommentsAreSkippedBeforeTheLineRefusals) {
+  struct Case {
+    const char* name;
+    std::string comment;
+  };
+  const Case cases[] = {
+      {"long comment", ";" + std::string(kDefinitionLineLimit + 500, '-')},
+      {"long comment holding cmd=", ";" + std::string(kDefinitionLineLimit, ' ') + "cmd=del $f"},
+      {"comment with a NUL byte", std::string(";note\0cmd=del $f", 17)},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(1, read("[Cmd]\ncmd=a\n" + c.comment + "\ncmd=b\n")) << c.name;
+    EXPECT_EQ("", testing::internal::GetCapturedStderr()) << c.name;
+    ASSERT_EQ(1, lineCount) << c.name;
+    EXPECT_EQ("a", slot(0)) << c.name;
+    EXPECT_EQ("b", slot(1)) << c.name;
+  }
 }
 
 TEST_F(DefinitionFileTest, OverLongLinesOutsideTheSectionAreSkippedWhole) {
