@@ -45,6 +45,24 @@ int copyText(char* out, size_t capacity, const char* text, size_t length) {
   return 1;
 }
 
+// A name in "[...]" has been through the per-entry pass: path tokens put
+// the entry there with its "$" hidden as the marker and its "%" doubled for
+// the command interpreter. The library opens the file itself, so it gets the
+// name as it is on disk. ("%%" written in the template means one "%" by the
+// same rule, so it is undone alike.)
+void restoreFileName(char* name) {
+  char* out = name;
+  for (const char* in = name; *in; ++in) {
+    if (*in == kEscapeMarker) {
+      *out++ = '$';
+      continue;
+    }
+    *out++ = *in;
+    if (*in == '%' && in[1] == '%' && !settings.keepPercent) ++in;
+  }
+  *out = 0;
+}
+
 // Splits a trailing "[filename]" off expression (cut in place) into
 // fileName; otherwise fileName is path. 0 when the name does not fit.
 int chooseFile(char* expression, const char* path, char* fileName) {
@@ -54,6 +72,7 @@ int chooseFile(char* expression, const char* path, char* fileName) {
     char* nameStart = open + 1;
     size_t nameLength = static_cast<size_t>(expression + length - 1 - nameStart);
     if (!copyText(fileName, kPluginFileNameCapacity, nameStart, nameLength)) return 0;
+    restoreFileName(fileName);
     *open = 0;
     return 1;
   }

@@ -92,6 +92,12 @@ TEST_F(PluginBridgeTest, ExpressionsInALine) {
       {"alternate file uses the last bracket", "$!A[1] [D:\\x.txt]$!", "[A[1] |D:\\x.txt]",
        "G|D:\\x.txt|A[1] |8192\n"},
       {"alternate file for a column", "$!5[D:\\f.txt]$!", "col4", "C|D:\\f.txt|4|0|8192|1\n"},
+      // "$f" in the brackets brings the entry with its "$" marked and its
+      // "%" doubled; the library must get the name as it is on disk.
+      {"alternate file gets the real name", "$!Name:x%[C:\\x\\c\x01" "d%%e.txt]$!",
+       "[Name:x%%|C:\\x\\c\x01" "d%%e.txt]", "G|C:\\x\\c$d%e.txt|Name:x%|8192\n"},
+      {"alternate file for a column gets the real name", "$!5[\x01" "a%%%%b]$!", "col4",
+       "C|$a%%b|4|0|8192|1\n"},
       {"bracket not at the end is part of the expression", "$!Name[x] $!",
        "[Name[x] |C:\\a\\b.txt]", "G|C:\\a\\b.txt|Name[x] |8192\n"},
       {"three letters make no call", "a$!abc$!b", "ab", ""},
@@ -131,6 +137,10 @@ TEST_F(PluginBridgeTest, ExpressionsInALine) {
 TEST_F(PluginBridgeTest, KeepPercentLeavesPercentSingle) {
   settings.keepPercent = 'Q';
   EXPECT_EQ("50%", expand("$!%Percent%$!"));
+  // Nothing was doubled, so a "%%" in the file name is the name's own.
+  calls.clear();
+  expand("$!Name[C:\\x\\c\x01" "d%%e.txt]$!");
+  EXPECT_EQ("G|C:\\x\\c$d%%e.txt|Name|8192\n", calls);
 }
 
 TEST_F(PluginBridgeTest, ResultIsBoundedByItsBuffer) {

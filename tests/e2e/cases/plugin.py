@@ -89,6 +89,20 @@ CASES = [
         "expect_files": {"plugin.log": log(column(A, 11))},
     },
     {
+        # A file name in brackets made of "$f" reaches the library as the
+        # entry is named, not with its "$" hidden and its "%" doubled.
+        "name": "plugin_bracket_name_is_the_real_name",
+        "list": b"C:\\x\\c$d%e.txt\r\n",
+        "files": PLUGIN,
+        "env": LOG,
+        "args": ["-kxq", "{list}", "$!Name:x%[$f]$!"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines("[Name:x%%|C:\\x\\c$d%%e.txt]"),
+        "expect_files": {"plugin.log": log(formatted("C:\\x\\c$d%e.txt", "Name:x%"))},
+    },
+    {
         "name": "plugin_keep_percent",
         "list": b"C:\\a\\b.txt\r\n",
         "files": PLUGIN,
