@@ -160,11 +160,17 @@ void computeLevelsFromStart() {
   }
 }
 
-// Which path rows can match, from one walk over the text: the bytes that
-// follow a "$", and those that follow a "$p". The path values carry their
-// "$" as the marker, so a row can only make a new token appear by joining a
-// "$" that stands right before its own token (a parameter value ending in
-// "$" does that); when the text holds such a "$$", every row runs.
+// Which path rows can match, from one walk over the text, made before any
+// row runs: the bytes that follow a "$", and those that follow a "$p". The
+// path values carry their "$" as the marker, so no value brings a "$" of
+// its own; when the text holds a "$$" (a parameter value ending in "$"
+// makes one), every row runs.
+// This is not the same as running the rows one after the other: there,
+// "$n" in "$p$n" puts the name right after "$p", and a name that starts
+// with a digit, "!", "-", "+", "*" or "#" would then be read as part of a
+// level token ("$p1" of 1file.txt). Here "$p" is followed by "$" when the
+// walk is made, so it stays the folder: "$p$n" is always folder and name,
+// the result a template means.
 struct PathTokenScan {
   ByteSet afterDollar;
   ByteSet afterDollarP;

@@ -340,6 +340,17 @@ CASES = [
                              "[a b.txt][C:\\My Files\\][C:\\My Files\\a b][a b][txt]"),
     },
     {
+        # "$p$n": the name is never read as part of a level token.
+        "name": "guide_folder_before_name",
+        "list": b"C:\\dir\\sub\\1file.txt\r\nC:\\dir\\sub\\#2.txt\r\n",
+        "args": ["-qkx", "{list}", "copy", "$f", "$p$n.bak"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines("copy C:\\dir\\sub\\1file.txt C:\\dir\\sub\\1file.txt.bak",
+                             "copy C:\\dir\\sub\\#2.txt C:\\dir\\sub\\#2.txt.bak"),
+    },
+    {
         "name": "guide_file_info",
         "files": {"report.txt": fixture(size=1536, mtime=MODIFIED, atime=ACCESSED)},
         "list": b"report.txt\r\nmissing.txt\r\n",
