@@ -127,9 +127,17 @@ static int launchBatchFile() {
   if (settings.launchMode == kLaunchNone) return 1;
   // A command line cut short could run something else; report it the way
   // the command interpreter reports a command it could not start.
-  if (buildLaunchLine(scratchBuffer, sizeof scratchBuffer) < 0) return -1;
+  if (buildLaunchLine(scratchBuffer, sizeof scratchBuffer) < 0) {
+    fprintf(stderr, "The launch command line is longer than %d characters\n",
+            (int)sizeof scratchBuffer - 1);
+    return -1;
+  }
   if (settings.windowState != -1) platformShowConsoleWindow(settings.windowState);
   return runCommandLine(scratchBuffer);
+}
+
+void pauseAtEndWhenAsked() {
+  if (settings.pauseAtEnd || settings.debugMode) pauseForEnter(kPausePrompt);
 }
 
 int runEndSequence() {
@@ -137,7 +145,7 @@ int runEndSequence() {
   if (settings.iniMode) releaseCommandLines();
   applyLaunchConsole();
   int status = launchBatchFile();
-  if (settings.pauseAtEnd || settings.debugMode) pauseForEnter(kPausePrompt);
+  pauseAtEndWhenAsked();
   unregisterInputBox(&inputBoxState);
   releasePlugin();
   platformSetConsoleCP(batchOutput.savedInputCodePage);

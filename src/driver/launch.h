@@ -10,6 +10,11 @@
 // the status of the launched command line.
 int runEndSequence();
 
+// The end sequence's final pause, on its own: with pauseAtEnd or debugMode
+// it prompts and waits for one line. For runs that end before the end
+// sequence, so that a console opened just for the run stays readable.
+void pauseAtEndWhenAsked();
+
 // The command line that runs the finished batch file: the launch command with
 // its global tokens expanded, followed (ordinary launch) by a blank and the
 // quoted batch file name. Returns its length, or -1 when it does not fit in

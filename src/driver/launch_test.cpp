@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -24,10 +25,15 @@ int recordCommand(const char* commandLine) {
 
 void recordEdit(const char* path) { filesEdited.push_back(path); }
 
+// A file of the running test's own in the temporary folder: ctest runs the
+// tests of this file side by side, and other builds share the folder, so a
+// fixed name would let one test delete or rewrite another's file.
 std::string tempName(const char* leaf) {
   char folder[kPathCapacity];
   platformTempPath(folder, sizeof folder);
-  return std::string(folder) + leaf;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(folder) + "zelk_launch_test_" + std::to_string(getpid()) + "_" +
+         test->name() + "_" + leaf;
 }
 
 bool fileExists(const std::string& name) {
@@ -59,7 +65,7 @@ class EndSequenceTest : public ::testing::Test {
     commandsRun.clear();
     filesEdited.clear();
     commandStatus = 0;
-    batchName = tempName("zelk_launch_test.cmd");
+    batchName = tempName("script.cmd");
     FILE* f = fopen(batchName.c_str(), "w");
     ASSERT_TRUE(f);
     fputs("echo hello\n", f);
@@ -145,6 +151,26 @@ TEST_F(EndSequenceTest, LaunchLineThatDoesNotFitIsRefused) {
   std::vector<char> exact(expected.size() + 1);
   EXPECT_EQ((int)expected.size(), buildLaunchLine(exact.data(), exact.size()));
   EXPECT_EQ(expected, exact.data());
+}
+
+// The launch command's values can outgrow the launch buffer; the run says
+// why nothing ran instead of ending silently.
+TEST_F(EndSequenceTest, OverLongLaunchLineIsRefusedWithAMessage) {
+  settings.iniMode = 'I';
+  batchOutput.entriesWritten = 1;
+  std::string value(kParamCapacity - 1, 'v');
+  strcpy(runParams.internalParams[0], value.c_str());
+  std::string command;
+  for (int i = 0; i < 8; ++i) command += "$_1";
+  strcpy(settings.launchCommand, command.c_str());
+  testing::internal::CaptureStderr();
+  int status;
+  std::string out = run(&status);
+  EXPECT_EQ("The launch command line is longer than 65534 characters\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(-1, status);
+  EXPECT_TRUE(commandsRun.empty());
+  EXPECT_EQ("", out);
 }
 
 TEST_F(EndSequenceTest, EditHookLineNamesTheHookAndTheQuotedFile) {

@@ -36,6 +36,7 @@ struct WorkTexts {
   char listLine[kListLineCapacity];
   char entryMarked[kEntryMarkedCapacity];
   char defaultBatchName[kBatchNameCapacity];
+  char batchNameExpanded[kBatchNameCapacity];
   char batchWriteBuffer[1 << 16];
   ListReader listReader;
 };
@@ -70,16 +71,22 @@ FILE* createDefaultBatchFile() {
   FILE* batch = platformCreateNewFile(settings.batchFileName);
   if (batch) return batch;
   // Taken since the name was formed: look for the next free one.
-  char base[kBatchNameCapacity];
-  copyBounded(base, sizeof base, settings.batchFileName);
-  size_t length = strlen(base);
+  char formed[kBatchNameCapacity];
+  copyBounded(formed, sizeof formed, settings.batchFileName);
+  size_t length = strlen(formed);
   if (length < 4) return 0;
-  base[length - 4] = 0;  // drop ".cmd"
+  char base[kBatchNameCapacity];
+  memcpy(base, formed, length - 4);  // without ".cmd"
+  base[length - 4] = 0;
   for (int n = 2; n < 10000; ++n) {
     snprintf(settings.batchFileName, sizeof settings.batchFileName, "%s_%d.cmd", base, n);
     batch = platformCreateNewFile(settings.batchFileName);
-    if (batch || !platformFileExists(settings.batchFileName)) return batch;
+    if (batch) return batch;
+    if (!platformFileExists(settings.batchFileName)) break;
   }
+  // The failure is told under the name the run chose, not under a suffix
+  // that was only tried (a missing folder fails every one of them).
+  copyBounded(settings.batchFileName, sizeof settings.batchFileName, formed);
   return 0;
 }
 
@@ -160,7 +167,14 @@ int readEncodedTemplate(int argc, char** argv, int listIndex, int* preIndicator,
 
 FILE* openBatchFile() {
   bool isDefault = strcmp(settings.batchFileName, work.defaultBatchName) == 0;
-  expandGlobalsAndUnmark(settings.batchFileName, kBatchNameExpansion, 0);
+  // "$-" in the name stands for the name as written. Expanding a copy keeps
+  // the value apart from the text it is put into: in place, the second
+  // "$-" of a$-b$-c would get the half-expanded text, and the copy into
+  // the gap would read bytes it is writing.
+  char* expanded = work.batchNameExpanded;
+  copyBounded(expanded, sizeof work.batchNameExpanded, settings.batchFileName);
+  expandGlobalsAndUnmark(expanded, kBatchNameExpansion, 0);
+  copyBounded(settings.batchFileName, sizeof settings.batchFileName, expanded);
   FILE* batch = isDefault ? createDefaultBatchFile()
                           : fopen(settings.batchFileName, settings.outputMode);
   if (!batch) return 0;
@@ -289,7 +303,11 @@ int runZelk(int argc, char** argv) {
   createInputBox(&inputBoxState, 0);
 
   int listIndex = readOptions(argc, argv);
-  if (listIndex < 0) return failCommand();
+  if (listIndex < 0) {
+    fprintf(stderr, "The definition file name is longer than %d characters\n",
+            (int)sizeof settings.definitionFileName - 1);
+    return failCommand();
+  }
   formDefaultBatchName();
 
   const char* listName = listIndex < argc ? argv[listIndex] : "";
@@ -332,6 +350,7 @@ int runZelk(int argc, char** argv) {
     // A script cut short by a full disk must never run.
     printf("%s %s\n", "output file NOT written: ", batchOutput.fileName);
     if (!settings.keepOutput) platformDeleteFile(batchOutput.fileName);
+    pauseAtEndWhenAsked();
     return kStatusBatchNotOpened;
   }
   fflush(stdout);

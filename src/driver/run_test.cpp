@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "definitions/definition_file.h"
+#include "driver/launch.h"
 #include "platform/platform.h"
 
 namespace {
@@ -41,7 +45,9 @@ TEST(Run, SameSecondRunsGetTheirOwnBatchFile) {
     writeText(name, "another run's script\n");
     taken.push_back(name);
   }
-  std::string list = std::string(temp) + "zelk_run_test.lst";
+  // The list's name is the test's own: other builds run this test in the
+  // same temporary folder.
+  std::string list = std::string(temp) + "zelk_run_test_" + std::to_string(getpid()) + ".lst";
   writeText(list, "C:\\a.txt\n");
 
   std::vector<std::string> words = {"zelk", "-kxq", list, "echo", "$n"};
@@ -63,5 +69,112 @@ TEST(Run, SameSecondRunsGetTheirOwnBatchFile) {
   platformDeleteFile(list.c_str());
   EXPECT_EQ(1, ownScripts);
 }
+
+std::string ownTempName(const char* leaf) {
+  char temp[1024];
+  platformTempPath(temp, sizeof temp);
+  return std::string(temp) + "zelk_run_test_" + std::to_string(getpid()) + "_" + leaf;
+}
+
+int runWords(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  return runZelk((int)argv.size(), argv.data());
+}
+
+// Points the temporary folder somewhere else for one test.
+class TempFolderOverride {
+ public:
+  explicit TempFolderOverride(const std::string& folder) {
+#ifdef _WIN32
+    _putenv(("TMP=" + folder).c_str());
+#else
+    setenv("TMPDIR", folder.c_str(), 1);
+#endif
+  }
+  ~TempFolderOverride() {
+#ifdef _WIN32
+    _putenv("TMP=");
+#else
+    unsetenv("TMPDIR");
+#endif
+  }
+};
+
+// Each name tried after the first fails alike in a missing folder; the
+// message must show the name the run formed, not the last one tried.
+TEST(Run, BatchFileNotOpenedNamesTheNameFirstFormed) {
+  std::string list = ownTempName("missing_temp.lst");
+  writeText(list, "C:\\a.txt\n");
+  std::string folder = ownTempName("no_such_folder");
+#ifdef _WIN32
+  folder += "\\";
+#else
+  folder += "/";
+#endif
+  int status;
+  std::string out;
+  {
+    TempFolderOverride missing(folder);
+    testing::internal::CaptureStdout();
+    status = runWords({"zelk", "-kxq", list, "echo", "$n"});
+    out = testing::internal::GetCapturedStdout();
+  }
+  platformDeleteFile(list.c_str());
+  EXPECT_EQ(10, status);
+  const std::string head = "output file NOT opened:  " + folder + "zelk_";
+  ASSERT_EQ(0u, out.find(head)) << out;
+  std::string seconds = out.substr(head.size());
+  ASSERT_GT(seconds.size(), 5u) << out;
+  EXPECT_EQ(".cmd\n", seconds.substr(seconds.size() - 5)) << out;
+  seconds = seconds.substr(0, seconds.size() - 5);
+  EXPECT_EQ(std::string::npos, seconds.find_first_not_of("0123456789")) << out;
+}
+
+#ifndef _WIN32
+// A script the disk did not take ends the run before the end sequence; a
+// console opened just for the run must still wait, as the end sequence's
+// pause would. (/dev/full takes no byte; the script is a link to it, so
+// that nothing but the link could ever be deleted.)
+TEST(Run, BatchFileNotWrittenPausesWhenAsked) {
+  std::string script = ownTempName("full.cmd");
+  remove(script.c_str());
+  ASSERT_EQ(0, symlink("/dev/full", script.c_str()));
+  std::string defs = ownTempName("full.ini");
+  writeText(defs, ("[Cmd]\nini=o " + script + "\ncmd=echo $n\n").c_str());
+  std::string list = ownTempName("full.lst");
+  writeText(list, "C:\\a.txt\n");
+  struct Case {
+    const char* options;
+    const char* expectedAfterMessage;
+  } cases[] = {
+      {"-Ikx", ""},
+      {"-Ikxp", " [paused] type Enter to continue : "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    FILE* answers = tmpfile();
+    ASSERT_TRUE(answers);
+    fputs("\nnot read\n", answers);
+    rewind(answers);
+    endSequenceHooks.answers = answers;
+    testing::internal::CaptureStdout();
+    int status = runWords({"zelk", c.options, defs, list, "Cmd"});
+    std::string out = testing::internal::GetCapturedStdout();
+    endSequenceHooks.answers = 0;
+    releaseCommandLines();  // the run ended before the end sequence frees them
+    EXPECT_EQ(10, status);
+    EXPECT_EQ("output file NOT written:  " + script + "\n" + c.expectedAfterMessage, out);
+    // One prompt takes one line.
+    char rest[32] = "";
+    fgets(rest, sizeof rest, answers);
+    EXPECT_STREQ(c.expectedAfterMessage[0] ? "not read\n" : "\n", rest);
+    fclose(answers);
+  }
+  remove(script.c_str());
+  remove(defs.c_str());
+  remove(list.c_str());
+}
+#endif
 
 }  // namespace

@@ -193,6 +193,18 @@ CASES = [
         "batch_bytes": lines('echo [%%size@x.wdx%% |C:\\a b.txt] "C:\\a\\b.txt"'),
     },
     {
+        # "$-" in an ini=o name stands for the name as written, at each of
+        # its places.
+        "name": "defs_output_name_holds_its_own_name",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"o.ini": b"[O]\r\nini=o a$-b$-c\r\ncmd=echo $n\r\n"},
+        "args": ["-Ikx", "o.ini", "{list}", "O"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "aa$-b$-cba$-b$-cc",
+        "batch_bytes": lines('echo "b.txt"'),
+    },
+    {
         # A line longer than 1023 characters refuses the command.
         "name": "defs_line_too_long",
         "list": b"C:\\a\\b.txt\r\n",

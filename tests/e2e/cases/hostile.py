@@ -393,7 +393,7 @@ CASES = [
         "args": ["-I", "d" * 1100 + ".ini", "{list}", "Cmd"],
         "status": -2,
         "stdout": b"",
-        "stderr": NOT_FOUND,
+        "stderr": b"The definition file name is longer than 1023 characters\r\n" + NOT_FOUND,
         "expect_files": {"list.lst": nothing_else()},
     },
     # The I option with nothing after the definition file: no list to open.
