@@ -23,7 +23,7 @@ esac
 
 flags="-std=c++17 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined \
 -fno-sanitize-recover=undefined -Isrc -I."
-targets="pattern expand entry definition options"
+targets="pattern expand entry shortcuts definition options"
 
 mkdir -p "$out/obj"
 

@@ -297,6 +297,10 @@ void replacePathTokens(char* text) {
   EntryNames& e = entryNames;
   PathTokenScan scan;
   scanPathTokens(text, &scan);
+  // Which "$p" forms are read is decided above, before any value goes in
+  // (the rule for "$p$n"); only the skipping of the other rows is a
+  // shortcut.
+  if (settings.noShortcuts) scan.afterDollar.fill();
   if (scan.dollar('f')) replaceAllLimited(text, "$f", e.entryMarked, kPassLimit);
   if (scan.dollar('n')) replaceAllLimited(text, "$n", e.nameMarked, kPassLimit);
   if (scan.dollar('p')) {

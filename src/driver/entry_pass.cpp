@@ -45,9 +45,26 @@ struct TextFacts {
   }
 };
 
+// The pass with every stage run, whatever the text holds: what the
+// shortcuts above must always agree with.
+void expandEveryStage(char* text, const char* entryLine) {
+  replaceAllLimited(text, "$$", kMarkerText, kEntryLimit);
+  if (settings.iniMode) replaceParameterTokens(text, kEntryLimit, kInternalParamLimit);
+  replacePathTokens(text);
+  replaceCounterTokens(text);
+  replaceFileInfoTokens(text, entryLine);
+  replacePluginExpressions(text, entryLine);
+  if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
+  replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
+}
+
 }  // namespace
 
 void expandForEntry(char* text, const char* entryLine) {
+  if (settings.noShortcuts) {
+    expandEveryStage(text, entryLine);
+    return;
+  }
   TextFacts facts;
   facts.scan(text);
   // Without a "$" there is no token; a template's own marker byte still

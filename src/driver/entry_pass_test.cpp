@@ -57,4 +57,32 @@ TEST_F(EntryPass, ParametersComeBeforeThePathTokens) {
   EXPECT_EQ("x0.txt", expand("C:\\a\\i.txt", "$2$n"));
 }
 
+// Running every stage and row gives the same text as the shortcuts; the
+// "$p" forms are read only where the template has them, in both ways.
+TEST_F(EntryPass, EveryRowGivesTheSameTextAsTheShortcuts) {
+  struct Case {
+    const char* name;
+    const char* entry;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"folder before a name with a digit", "C:\\dir\\sub\\1file.txt", "copy $f $p$n.bak",
+       "copy C:\\dir\\sub\\1file.txt C:\\dir\\sub\\1file.txt.bak"},
+      {"folder before a name with a bang", "C:\\dir\\!x.txt", "$p$n", "C:\\dir\\!x.txt"},
+      {"level token as written", "C:\\dir\\sub\\1file.txt", "$p1$n",
+       "sub\\1file.txt"},
+      {"counter joined by a parameter", "C:\\a\\i.txt", "$2$n", "x0.txt"},
+      {"no token", "C:\\a\\b.txt", "plain", "plain"},
+  };
+  settings.iniMode = 'i';
+  runParams.commandParams[2] = "x$";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.noShortcuts = 0;
+    EXPECT_EQ(c.expected, expand(c.entry, c.text));
+    settings.noShortcuts = 1;
+    EXPECT_EQ(c.expected, expand(c.entry, c.text));
+  }
+}
+
 }  // namespace

@@ -56,6 +56,10 @@ struct RunSettings {
   char batchFileName[kBatchNameCapacity];
   char launchCommand[kPathCapacity];
   char consoleTitle[kTitleCapacity];
+  // Not an option: non-zero makes the expansion passes run every row and
+  // every per-entry stage instead of skipping those whose token cannot
+  // occur, so that a test can compare the two results byte for byte.
+  char noShortcuts;
 };
 
 // Values captured once at start; never change afterwards.

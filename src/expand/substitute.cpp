@@ -78,7 +78,9 @@ struct DollarFollowers {
     set.clear();
     for (const char* p = findByte(text, '$'); p; p = findByte(p + 1, '$')) set.add(p[1]);
   }
-  bool mayHold(const char* token) const { return set.holds(token[1]); }
+  bool mayHold(const char* token) const {
+    return settings.noShortcuts || set.holds(token[1]);
+  }
 };
 
 // One row of a pass: skipped when its token cannot occur.
