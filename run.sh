@@ -35,9 +35,10 @@ show() {
 echo "The list, examples/FileList.lst:"
 sed 's/\r$//; s/^/    /' examples/FileList.lst
 
+# A backup copy of every listed file, named with today's date in front.
 # k keeps the batch file, x does not run it: it stays in Wine's temporary
 # folder as zelk_<seconds>.cmd.
-set -- -kx 'examples\FileList.lst' copy '$f' '$p\$d_$c-$n'
+set -- -kx 'examples\FileList.lst' copy '$f' 'D:\Backup\$d_$n'
 show "$@"
 before=$(ls "$temp_dir"/zelk_*.cmd 2>/dev/null || true)
 status=0
