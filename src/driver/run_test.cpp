@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <direct.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -32,11 +36,76 @@ void writeText(const std::string& path, const char* text) {
   fclose(file);
 }
 
+std::string ownTempName(const char* leaf) {
+  char temp[1024];
+  platformTempPath(temp, sizeof temp);
+  return std::string(temp) + "zelk_run_test_" + std::to_string(getpid()) + "_" + leaf;
+}
+
+int runWords(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  return runZelk((int)argv.size(), argv.data());
+}
+
+// Points the temporary folder somewhere else for one test, and back.
+class TempFolderOverride {
+ public:
+  explicit TempFolderOverride(const std::string& folder) {
+    const char* old = getenv(kVariable);
+    hadValue_ = old != 0;
+    if (old) oldValue_ = old;
+    set(folder.c_str());
+  }
+  ~TempFolderOverride() { set(hadValue_ ? oldValue_.c_str() : 0); }
+
+ private:
+#ifdef _WIN32
+  static constexpr const char* kVariable = "TMP";
+  static void set(const char* value) {
+    _putenv((std::string(kVariable) + "=" + (value ? value : "")).c_str());
+  }
+#else
+  static constexpr const char* kVariable = "TMPDIR";
+  static void set(const char* value) {
+    if (value) setenv(kVariable, value, 1);
+    else unsetenv(kVariable);
+  }
+#endif
+  bool hadValue_;
+  std::string oldValue_;
+};
+
+// A folder of this test's own, with its final separator.
+std::string makeOwnFolder(const char* leaf) {
+  std::string folder = ownTempName(leaf);
+#ifdef _WIN32
+  _mkdir(folder.c_str());
+  return folder + "\\";
+#else
+  mkdir(folder.c_str(), 0700);
+  return folder + "/";
+#endif
+}
+
+void removeOwnFolder(const std::string& folder) {
+#ifdef _WIN32
+  _rmdir(folder.c_str());
+#else
+  rmdir(folder.c_str());
+#endif
+}
+
 // Two runs in the same second once shared the default script name: the
 // second overwrote the first's script and then deleted it.
 TEST(Run, SameSecondRunsGetTheirOwnBatchFile) {
+  // In a temporary folder of its own: the names this test plants are the
+  // ones any run started in the same second would use.
+  std::string own = makeOwnFolder("same_second");
+  TempFolderOverride override(own);
   char temp[1024];
   ASSERT_GT(platformTempPath(temp, sizeof temp), 0u);
+  ASSERT_EQ(own, temp);
   long now = (long)(int32_t)platformTime();
   std::vector<std::string> taken;
   for (long t = now; t <= now + 3; ++t) {
@@ -45,9 +114,7 @@ TEST(Run, SameSecondRunsGetTheirOwnBatchFile) {
     writeText(name, "another run's script\n");
     taken.push_back(name);
   }
-  // The list's name is the test's own: other builds run this test in the
-  // same temporary folder.
-  std::string list = std::string(temp) + "zelk_run_test_" + std::to_string(getpid()) + ".lst";
+  std::string list = std::string(temp) + "list.lst";
   writeText(list, "C:\\a.txt\n");
 
   std::vector<std::string> words = {"zelk", "-kxq", list, "echo", "$n"};
@@ -67,39 +134,9 @@ TEST(Run, SameSecondRunsGetTheirOwnBatchFile) {
     platformDeleteFile(name.c_str());
   }
   platformDeleteFile(list.c_str());
+  removeOwnFolder(own);
   EXPECT_EQ(1, ownScripts);
 }
-
-std::string ownTempName(const char* leaf) {
-  char temp[1024];
-  platformTempPath(temp, sizeof temp);
-  return std::string(temp) + "zelk_run_test_" + std::to_string(getpid()) + "_" + leaf;
-}
-
-int runWords(std::vector<std::string> words) {
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(&w[0]);
-  return runZelk((int)argv.size(), argv.data());
-}
-
-// Points the temporary folder somewhere else for one test.
-class TempFolderOverride {
- public:
-  explicit TempFolderOverride(const std::string& folder) {
-#ifdef _WIN32
-    _putenv(("TMP=" + folder).c_str());
-#else
-    setenv("TMPDIR", folder.c_str(), 1);
-#endif
-  }
-  ~TempFolderOverride() {
-#ifdef _WIN32
-    _putenv("TMP=");
-#else
-    unsetenv("TMPDIR");
-#endif
-  }
-};
 
 // Each name tried after the first fails alike in a missing folder; the
 // message must show the name the run formed, not the last one tried.
