@@ -151,12 +151,13 @@ TEST(Run, BatchFileNotOpenedNamesTheNameFirstFormed) {
 #endif
   int status;
   std::string out;
+  // The capture keeps its own file in the real temporary folder.
+  testing::internal::CaptureStdout();
   {
     TempFolderOverride missing(folder);
-    testing::internal::CaptureStdout();
     status = runWords({"zelk", "-kxq", list, "echo", "$n"});
-    out = testing::internal::GetCapturedStdout();
   }
+  out = testing::internal::GetCapturedStdout();
   platformDeleteFile(list.c_str());
   EXPECT_EQ(10, status);
   const std::string head = "output file NOT opened:  " + folder + "zelk_";
