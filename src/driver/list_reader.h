@@ -14,10 +14,13 @@ enum ListLineResult {
 
 // The list is read in binary blocks and split here, so that a NUL byte or a
 // Ctrl-Z (which ends a text-mode read) cannot hide or cut a line: a CR LF or
-// LF ends a line, as the text mode of the C runtime would read it.
+// LF ends a line, as the text mode of the C runtime would read it. A Ctrl-Z
+// followed by nothing but line breaks and further Ctrl-Z is the old
+// end-of-file mark that older tools still write: it ends the list quietly.
 struct ListReader {
   FILE* file;
   int lineNumber;  // every line read, from 1
+  bool ended;      // an end-of-file mark was met
   size_t start;
   size_t end;
   char block[1 << 16];
@@ -29,13 +32,28 @@ void openListReader(ListReader* reader, FILE* file);
 // feed when it had one, and a terminator.
 ListLineResult readListLine(ListReader* reader, char* line);
 
-// Trims a line in place: surrounding double quotes, leading white space, and
-// the trailing run of white space, "\" and "/". Returns the result's length;
-// the result starts at *start.
+// Trims a line in place and returns the result's length; the result starts
+// at *start. A line in double quotes is taken as it stands between them; any
+// other loses its leading white space and its trailing run of white space.
+// Either loses a trailing run of "\" and "/", except the one after a drive
+// ("Y:\" stays a root and does not become "Y:", that drive's current folder).
 size_t trimListLine(char* line, char** start);
 
-// True when the trimmed entry holds a byte below 0x20: no file name does, and
-// a carriage return written into the script would end the command early.
-bool holdsControlCharacter(const char* entry, size_t length);
+enum ListEntryFault {
+  kEntrySound = 0,
+  kEntryControl = 1,   // a byte below 0x20
+  kEntryWildcard = 2,  // "?" or "*"
+  kEntryReserved = 3,  // a double quote, "<", ">" or "|"
+};
+
+// What keeps a trimmed entry from being a file name, if anything. No Windows
+// name holds any of these: a control character written into the script could
+// end the command early, a wildcard makes the command act on every file it
+// matches, and a quote or redirection character breaks out of the quotes
+// around the name. The "?" of a "\\?\" long-path prefix is allowed.
+ListEntryFault checkListEntry(const char* entry, size_t length);
+
+// The words of the message for a skipped line ("holds a control character").
+const char* listEntryFaultText(ListEntryFault fault);
 
 #endif  // ZELK_DRIVER_LIST_READER_H_

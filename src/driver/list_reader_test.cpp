@@ -10,8 +10,8 @@
 
 namespace {
 
-// Reads every line of the given bytes; a skipped line shows as
-// "<long N>" or "<control N>".
+// Reads every line of the given bytes; a skipped line shows as "<long N>",
+// "<control N>", "<wildcard N>" or "<reserved N>".
 std::vector<std::string> readAll(const std::string& bytes) {
   FILE* file = tmpfile();
   fwrite(bytes.data(), 1, bytes.size(), file);
@@ -30,8 +30,10 @@ std::vector<std::string> readAll(const std::string& bytes) {
     }
     char* start = 0;
     size_t length = trimListLine(line, &start);
-    if (result == kListLineControl || holdsControlCharacter(start, length))
-      lines.push_back("<control " + number + ">");
+    ListEntryFault fault = result == kListLineControl ? kEntryControl : checkListEntry(start, length);
+    static const char* const kFaults[] = {"", "control", "wildcard", "reserved"};
+    if (fault != kEntrySound)
+      lines.push_back(std::string("<") + kFaults[fault] + " " + number + ">");
     else
       lines.push_back(std::string(start, length));
   }
@@ -69,6 +71,65 @@ TEST(ListReader, ControlBytesSkipTheLine) {
   EXPECT_EQ(std::vector<std::string>({"a b.txt"}), readAll("\t a b.txt \t\r\n"));
 }
 
+TEST(ListReader, CharactersNoNameHolds) {
+  struct Case {
+    const char* line;
+    const char* result;
+  } cases[] = {
+      {"C:\\a\\b.txt", "C:\\a\\b.txt"},
+      {"a?.txt", "<wildcard 1>"},
+      {"r*port.doc", "<wildcard 1>"},
+      {"C:\\x\\*", "<wildcard 1>"},
+      {"\\\\?\\C:\\long\\a.txt", "\\\\?\\C:\\long\\a.txt"},
+      {"\\\\?\\C:\\long\\a?.txt", "<wildcard 1>"},
+      {"\\\\?\\?", "<wildcard 1>"},
+      {"x\\\\?\\a.txt", "<wildcard 1>"},
+      {"a.txt\" & del victim.txt & echo \"", "<reserved 1>"},
+      {"\"a\" b", "<reserved 1>"},
+      {"\"a\"b\"", "<reserved 1>"},
+      {"a<b.txt", "<reserved 1>"},
+      {"a>b.txt", "<reserved 1>"},
+      {"a|b.txt", "<reserved 1>"},
+      {"\"a b.txt\"", "a b.txt"},
+      {"a&b^c(d)e,f;g=h'i!j@k%l.txt", "a&b^c(d)e,f;g=h'i!j@k%l.txt"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(std::vector<std::string>({c.result}), readAll(std::string(c.line) + "\r\n"))
+        << c.line;
+}
+
+TEST(ListReader, CtrlZEndsTheList) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"last byte", std::string("a\r\nb\x1a"), {"a", "b"}},
+      {"own line", std::string("a\r\nb\r\n\x1a"), {"a", "b"}},
+      {"then breaks and marks", std::string("a\r\nb\x1a\r\n\x1a\x1a\r\n\n\x1a"), {"a", "b"}},
+      {"quoted name", std::string("\"a b\"\x1a"), {"a b"}},
+      {"alone", std::string("\x1a"), {}},
+      {"a name follows", std::string("a\x1a\r\nb\r\n"), {"<control 1>", "b"}},
+      {"inside a line", std::string("a\x1a.txt\r\n"), {"<control 1>"}},
+      {"after a line break", std::string("a\r\n\x1a\r\nb"), {"a", "<control 2>", "b"}},
+      {"before a blank line", std::string("a\x1a\r\n \r\n"), {"<control 1>", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.lines, readAll(c.bytes)) << c.name;
+
+  // The breaks after the mark run into the next block of the reader.
+  std::string bytes;
+  for (int i = 0; i < 6000; ++i) bytes += "C:\\n" + std::to_string(1000 + i) + "\r\n";
+  bytes += "last\x1a\r\n";
+  for (int i = 0; i < 5000; ++i) bytes += "\r\n";
+  std::vector<std::string> lines = readAll(bytes + "\x1a");
+  ASSERT_EQ(6001u, lines.size());
+  EXPECT_EQ("last", lines[6000]);
+  lines = readAll(bytes + "next");
+  ASSERT_EQ(6002u + 5000u, lines.size());
+  EXPECT_EQ("<control 6001>", lines[6000]);
+  EXPECT_EQ("next", lines.back());
+}
+
 TEST(ListReader, Trimming) {
   struct Case {
     const char* line;
@@ -85,6 +146,27 @@ TEST(ListReader, Trimming) {
       {"  lead.txt  \n", "lead.txt"},
       {"\"\n", ""},
       {"\"a\" b\n", "\"a\" b"},
+      // Between quotes the name stands as written; only the separators at
+      // its end go.
+      {"\" a.txt\"\n", " a.txt"},
+      {"\"a.txt \"\r\n", "a.txt "},
+      {"\"\t x \"", "\t x "},
+      {"\"C:\\dir\\\"\n", "C:\\dir"},
+      {"\"C:\\dir\\ \"\n", "C:\\dir\\ "},
+      {"\"   \"\n", ""},
+      {" \"a\" \n", "\"a\""},
+      // A drive root keeps its backslash; a drive written without one stays
+      // without.
+      {"Y:\\\n", "Y:\\"},
+      {"Y:/\r\n", "Y:\\"},
+      {"y:\\\\ \t\n", "y:\\"},
+      {"\"Y:\\\"\n", "Y:\\"},
+      {"Y:\n", "Y:"},
+      {"Y: \n", "Y:"},
+      {"\\\\?\\Y:\\\n", "\\\\?\\Y:\\"},
+      {"Y:\\dir\\\n", "Y:\\dir"},
+      {"1:\\\n", "1:"},
+      {"\\\\server\\share\\\n", "\\\\server\\share"},
   };
   for (const Case& c : cases) {
     char line[kListLineCapacity];

@@ -267,11 +267,12 @@ void processList(ListSource* list, FILE* batch) {
     }
     char* entryLine = 0;
     size_t length = trimListLine(work.listLine, &entryLine);
-    // A NUL byte would cut the name short; a control character is in no
-    // file name and could end a command early: either could act on a file
-    // that was never listed.
-    if (result == kListLineControl || holdsControlCharacter(entryLine, length)) {
-      skipLine(reader->lineNumber, "holds a control character");
+    // A NUL byte would cut the name short, and what checkListEntry finds is
+    // in no file name: each could act on a file that was never listed.
+    ListEntryFault fault =
+        result == kListLineControl ? kEntryControl : checkListEntry(entryLine, length);
+    if (fault != kEntrySound) {
+      skipLine(reader->lineNumber, listEntryFaultText(fault));
       continue;
     }
     if (length == 0) continue;
