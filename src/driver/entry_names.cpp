@@ -100,36 +100,60 @@ void copyFolderName(char* out, const char* folder, size_t from) {
   copyPrefix(out, kLevelCapacity, folder + from, length);
 }
 
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Length of the root that folder starts with: "X:\" (or "X:", the drive's
+// current folder), "\\server\share\", "\\?\X:\" or "\\?\UNC\server\share\";
+// the whole folder when it ends inside its root, 0 when it has none ("dir\",
+// "\dir\"). No level value reaches above the root: "\\server\" or "\" alone
+// would name folders the entry is not in.
+size_t folderRootLength(const char* folder) {
+  if (isAsciiLetter(folder[0]) && folder[1] == ':') return folder[2] == '\\' ? 3 : 2;
+  if (folder[0] != '\\' || folder[1] != '\\') return 0;
+  int separators = 4;
+  if ((folder[2] == '?' || folder[2] == '.') && folder[3] == '\\') {
+    const char* unc = folder + 4;
+    if ((unc[0] | 0x20) == 'u' && (unc[1] | 0x20) == 'n' && (unc[2] | 0x20) == 'c' &&
+        unc[3] == '\\')
+      separators = 6;
+  }
+  for (size_t i = 0; i < folderLength; ++i)
+    if (folder[i] == '\\' && --separators == 0) return i + 1;
+  return folderLength;
+}
+
 void computeLevelsFromEnd() {
   EntryNames& e = entryNames;
   const char* folder = e.folderMarked;
+  size_t root = folderRootLength(folder);
+  // The search stops at the root's last character; a folder without a root
+  // is searched to its start.
+  long lowest = root ? (long)root - 1 : 0;
   // The last character (a folder part's own final backslash) is never
-  // looked at. A folder shorter than two characters has no level at all.
+  // looked at.
   long q = (long)folderLength - 2;
   for (int k = 0; k < kLevels; ++k) {
     int found = 0;
-    if (q >= 0) {
-      for (;;) {
-        if (folder[q] == '\\') {
-          found = 1;
-          break;
-        }
-        if (q == 0) break;
-        --q;
+    for (; q >= lowest; --q) {
+      if (folder[q] == '\\') {
+        found = 1;
+        break;
       }
     }
     if (found) {
       e.restFromEnd[k] = folder + q + 1;
       copyPrefix(e.headFromEnd[k], kLevelCapacity, folder, (size_t)q + 1);
       copyFolderName(e.folderName[k], folder, (size_t)q + 1);
-      // A backslash at position 0 ("\\server") is found again by every
-      // remaining level.
-      if (q > 0) --q;
+      // Without a root, a backslash at position 0 ("\dir\") is found
+      // again by every remaining level.
+      if (q > 0 || root) --q;
     } else {
       e.restFromEnd[k] = folder;
-      // At a drive root even the first level finds nothing; it has no
-      // earlier head to repeat, so its head is empty.
-      if (k == 0) {
+      // Past the top the head is the root itself; a folder without a root
+      // repeats its last head (none at the first level).
+      if (root) {
+        copyPrefix(e.headFromEnd[k], kLevelCapacity, folder, root);
+      } else if (k == 0) {
         e.headFromEnd[0][0] = 0;
       } else {
         strcpy(e.headFromEnd[k], e.headFromEnd[k - 1]);
@@ -146,7 +170,9 @@ void computeLevelsFromEnd() {
 void computeLevelsFromStart() {
   EntryNames& e = entryNames;
   const char* folder = e.folderMarked;
-  const char* first = strchr(folder, '\\');
+  // Levels are counted from the root's own backslash.
+  size_t root = folderRootLength(folder);
+  const char* first = strchr(folder + (root ? root - 1 : 0), '\\');
   const char* next = first ? strchr(first + 1, '\\') : 0;
   for (int k = 0; k < kLevels; ++k) {
     if (next) {

@@ -135,16 +135,27 @@ TEST_F(EntryNamesTest, ARunReadsTheCurrentDirectoryAfresh) {
   EXPECT_EQ("C:\\kept", expand("$p"));
 }
 
-TEST_F(EntryNamesTest, DriveRootHasNoFirstHead) {
+TEST_F(EntryNamesTest, LevelsStopAtADriveRoot) {
   setCurrentDirectoryCache("C:\\");
   const TokenCase cases[] = {
-      {"$p", "C:\\"},  {"$p-1", ""},  {"$p-9", ""},   {"$p1", "C:\\"},
+      {"$p", "C:\\"},  {"$p-1", "C:\\"},  {"$p-9", "C:\\"}, {"$p1", "C:\\"},
       {"$p#1", "C:"}, {"$p+1", "C:\\"}, {"$p*1", ""},
   };
   expectTokens("readme.txt", cases, sizeof cases / sizeof cases[0]);
 
-  const TokenCase root[] = {{"$p", "D:\\"}, {"$p!", "\\"}, {"$p-1", ""}, {"$p#1", "D:"}};
+  const TokenCase root[] = {{"$p", "D:\\"}, {"$p!", "\\"}, {"$p-1", "D:\\"}, {"$p-2", "D:\\"},
+                            {"$p-9", "D:\\"}, {"$p1", "D:\\"}, {"$p#1", "D:"}};
   expectTokens("D:\\x.txt", root, sizeof root / sizeof root[0]);
+
+  // The root entry itself, as the list reader leaves it.
+  const TokenCase self[] = {{"$f", "Y:\\"}, {"$n", ""}, {"$p", "Y:\\"}, {"$p-1", "Y:\\"}};
+  expectTokens("Y:\\", self, sizeof self / sizeof self[0]);
+
+  // A drive without its root is that drive's current folder: the levels
+  // stop there.
+  const TokenCase relative[] = {{"$p", "C:sub\\"}, {"$p-1", "C:"}, {"$p-2", "C:"},
+                                {"$p1", "C:sub\\"}, {"$p+1", "C:sub\\"}};
+  expectTokens("C:sub\\x.txt", relative, sizeof relative / sizeof relative[0]);
 }
 
 TEST_F(EntryNamesTest, DriveLetterWithoutFolderCutsTheCurrentDirectory) {
@@ -185,25 +196,57 @@ TEST_F(EntryNamesTest, NamesAndExtensions) {
   }
 }
 
-TEST_F(EntryNamesTest, ServerShareFindsTheLeadingBackslashAgain) {
+TEST_F(EntryNamesTest, LevelsStopAtTheShare) {
   const TokenCase cases[] = {
       {"$v", ""},
       {"$p!", "\\\\server\\share\\dir\\"},
       {"$p", "\\\\server\\share\\dir\\"},
       {"$p1", "dir\\"},
-      {"$p3", "server\\share\\dir\\"},
-      {"$p4", "\\server\\share\\dir\\"},
-      {"$p9", "\\server\\share\\dir\\"},
-      {"$p#3", "server"},
-      {"$p#4", ""},
+      {"$p2", "\\\\server\\share\\dir\\"},
+      {"$p3", "\\\\server\\share\\dir\\"},
+      {"$p4", "\\\\server\\share\\dir\\"},
+      {"$p9", "\\\\server\\share\\dir\\"},
+      {"$p#1", "dir"},
+      {"$p#2", ""},
+      {"$p#3", ""},
       {"$p#9", ""},
-      {"$p-3", "\\\\"},
-      {"$p-4", "\\"},
-      {"$p-9", "\\"},
-      {"$p+1", "\\\\"},
-      {"$p+2", "\\\\server\\"},
+      {"$p-1", "\\\\server\\share\\"},
+      {"$p-2", "\\\\server\\share\\"},
+      {"$p-3", "\\\\server\\share\\"},
+      {"$p-9", "\\\\server\\share\\"},
+      {"$p+1", "\\\\server\\share\\dir\\"},
+      {"$p+2", "\\\\server\\share\\dir\\"},
+      {"$p*1", "\\"},
+      {"$p*2", ""},
   };
   expectTokens("\\\\server\\share\\dir\\a.txt", cases, sizeof cases / sizeof cases[0]);
+
+  struct Case {
+    const char* line;
+    const char* parent;   // $p-1
+    const char* top;      // $p-9
+    const char* rest2;    // $p2
+    const char* headTop;  // $p+1
+  } shapes[] = {
+      {"\\\\server\\share\\a.txt", "\\\\server\\share\\", "\\\\server\\share\\",
+       "\\\\server\\share\\", "\\\\server\\share\\"},
+      {"\\\\server\\share\\d1\\d2\\a.txt", "\\\\server\\share\\d1\\",
+       "\\\\server\\share\\", "d1\\d2\\", "\\\\server\\share\\d1\\"},
+      {"\\\\server\\a.txt", "\\\\server\\", "\\\\server\\", "\\\\server\\",
+       "\\\\server\\"},
+      {"\\\\?\\C:\\d1\\a.txt", "\\\\?\\C:\\", "\\\\?\\C:\\", "\\\\?\\C:\\d1\\",
+       "\\\\?\\C:\\d1\\"},
+      {"\\\\?\\UNC\\server\\share\\d1\\a.txt", "\\\\?\\UNC\\server\\share\\",
+       "\\\\?\\UNC\\server\\share\\", "\\\\?\\UNC\\server\\share\\d1\\",
+       "\\\\?\\UNC\\server\\share\\d1\\"},
+      // A single leading backslash is no share: its levels stay as they were.
+      {"\\d1\\d2\\a.txt", "\\d1\\", "\\", "d1\\d2\\", "\\d1\\"},
+  };
+  for (const Case& c : shapes) {
+    const TokenCase values[] = {
+        {"$p-1", c.parent}, {"$p-9", c.top}, {"$p2", c.rest2}, {"$p+1", c.headTop}};
+    expectTokens(c.line, values, sizeof values / sizeof values[0]);
+  }
 }
 
 TEST_F(EntryNamesTest, DollarTravelsMarkedAndPercentDoubled) {
