@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "driver/run_state.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -72,6 +73,16 @@ void openListReader(ListReader* reader, FILE* file) {
   reader->ended = false;
   reader->start = 0;
   reader->end = 0;
+}
+
+bool isRefusedListDevice(const char* name) {
+  char device[8];
+  if (!platformDeviceName(name, device, sizeof device)) return false;
+  char upper[sizeof device];
+  size_t i = 0;
+  for (; device[i]; ++i) upper[i] = (char)toupper((unsigned char)device[i]);
+  upper[i] = 0;
+  return strcmp(upper, "CON") != 0 && strcmp(upper, "NUL") != 0;
 }
 
 ListLineResult readListLine(ListReader* reader, char* line) {

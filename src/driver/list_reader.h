@@ -28,6 +28,10 @@ struct ListReader {
 
 void openListReader(ListReader* reader, FILE* file);
 
+// True when the list name opens a device other than the console ("con") and
+// NUL: AUX or COM1 waits for input for ever, and none of them holds a list.
+bool isRefusedListDevice(const char* name);
+
 // Reads the next line into line (kListLineCapacity bytes): its text, a line
 // feed when it had one, and a terminator.
 ListLineResult readListLine(ListReader* reader, char* line);

@@ -130,6 +130,21 @@ TEST(ListReader, CtrlZEndsTheList) {
   EXPECT_EQ("next", lines.back());
 }
 
+TEST(ListReader, DeviceNamesAreNoList) {
+  struct Case {
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {"AUX", true},           {"aux", true},        {"COM1", true},
+      {"com1.txt", true},      {"LPT1", true},       {"PRN", true},
+      {"sub\\prn.log", true},  {"C:\\x\\Aux ", true}, {"\\\\.\\COM1", true},
+      {"\\\\.\\pipe\\x", true}, {"con", false},       {"CON", false},
+      {"nul", false},          {"list.lst", false},  {"auxiliary.lst", false},
+      {"com10", false},        {"-", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.refused, isRefusedListDevice(c.name)) << c.name;
+}
+
 TEST(ListReader, Trimming) {
   struct Case {
     const char* line;

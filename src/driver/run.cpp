@@ -102,6 +102,7 @@ bool openList(const char* name, ListSource* list) {
     list->file = stdin;
     platformSetStdinBinary();
   } else {
+    if (isRefusedListDevice(name)) return false;
     list->file = fopen(name, "rb");
     if (!list->file) return false;
   }

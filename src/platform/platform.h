@@ -44,6 +44,10 @@ size_t platformShortPath(const char* path, char* out, size_t capacity);
 size_t platformExpandEnvironment(const char* text, char* out, size_t capacity);
 // The current directory as the system reports it; empty on failure.
 void platformGetCwd(char* out, size_t capacity);
+// 1 when name opens a device rather than a file, as the system resolves it
+// ("aux", "COM1.txt", "C:\x\lpt1.log", "\\.\COM1"), with the device's name
+// ("AUX", at most capacity - 1 bytes) in device; 0 for any other name.
+int platformDeviceName(const char* name, char* device, size_t capacity);
 
 // Files.
 struct PlatformFileStatus {

@@ -3,10 +3,12 @@
 // no clipboard, no shell; paths are whatever the host gives.
 #include "platform/platform.h"
 
+#include <ctype.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +63,41 @@ size_t platformFullPath(const char* name, char* out, size_t capacity, long* file
   const char* slash = strrchr(out, '/');
   if (slash && slash[1]) *filePart = (long)(slash + 1 - out);
   return n;
+}
+
+int platformDeviceName(const char* name, char* device, size_t capacity) {
+  // The host has no such devices; this mimics the Windows naming rule so
+  // that the core's handling of them can be tested: "\\.\" names, and a
+  // last path part that before its first "." or ":" and trailing blanks is
+  // one of the reserved names.
+  const char* base = name;
+  if (strncmp(name, "\\\\.\\", 4) == 0) {
+    base = name + 4;
+  } else {
+    for (const char* at = name; *at; ++at)
+      if (*at == '\\' || *at == '/' || (at == name + 1 && *at == ':')) base = at + 1;
+    size_t length = strcspn(base, ".:");
+    while (length > 0 && base[length - 1] == ' ') --length;
+    static const char* const kReserved[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2",
+                                            "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
+                                            "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5",
+                                            "LPT6", "LPT7", "LPT8", "LPT9"};
+    bool reserved = false;
+    for (const char* word : kReserved)
+      if (strlen(word) == length && strncasecmp(base, word, length) == 0) reserved = true;
+    if (!reserved) return 0;
+    if (capacity) {
+      size_t n = length < capacity ? length : capacity - 1;
+      for (size_t i = 0; i < n; ++i) device[i] = (char)toupper((unsigned char)base[i]);
+      device[n] = 0;
+    }
+    return 1;
+  }
+  if (capacity) {
+    device[0] = 0;
+    strncat(device, base, capacity - 1);
+  }
+  return 1;
 }
 
 size_t platformModuleFileName(char* out, size_t capacity) {

@@ -68,6 +68,21 @@ size_t platformFullPath(const char* name, char* out, size_t capacity, long* file
   return length;
 }
 
+int platformDeviceName(const char* name, char* device, size_t capacity) {
+  // The system gives a device name the full path "\\.\NAME", by the rules
+  // of the Windows version at hand (extensions, folders, trailing blanks).
+  static char full[32768];
+  DWORD length = GetFullPathNameA(name, sizeof full, full, 0);
+  if (length == 0 || length >= sizeof full || strncmp(full, "\\\\.\\", 4) != 0) return 0;
+  if (capacity) {
+    size_t n = strlen(full + 4);
+    if (n >= capacity) n = capacity - 1;
+    memcpy(device, full + 4, n);
+    device[n] = 0;
+  }
+  return 1;
+}
+
 size_t platformModuleFileName(char* out, size_t capacity) {
   // A path that fills the buffer exactly has been cut (and, on older
   // systems, left unterminated).
