@@ -5,6 +5,7 @@ that cannot be opened. Each case checks the status and the message, and
 that the run touched exactly the files it should: every case ends with a
 look at its whole folder, its parent and Wine's temporary folder."""
 
+import copy
 import glob
 import os
 import pwd
@@ -418,5 +419,131 @@ CASES = [
         "stdout": Regex(r"output file NOT opened:  [0-9$d]+\r\n"),
         "stderr": b"",
         "expect_files": {"list.lst": nothing_else()},
+    },
+]
+
+# --- Entries that name only what was listed --------------------------------------
+# Each script runs for real beside files it must not touch.
+
+# Absent from the root of drive Z: (the Unix root); present in the case folder,
+# which is drive Z:'s current folder during the run.
+ROOT_VICTIM = "zelk-root-victim.txt"
+
+
+def nothing_else_after_deleting(deleted, *names):
+    """nothing_else for a case whose script deletes the listed files deleted."""
+    def expected(run):
+        view = copy.copy(run)
+        view.case = dict(run.case, files={k: v for k, v in run.case.get("files", {}).items()
+                                          if k not in deleted})
+        return nothing_else(*names)(view)
+    return expected
+
+CASES += [
+    # "?" and "*" are in no file name: as names they would act on every file
+    # they match. The lines are skipped; the next one still runs.
+    {
+        "name": "hostile_wildcard_entries",
+        "list": b"a?.txt\r\nr*port.doc\r\nlisted.txt\r\n",
+        "files": {"ab.txt": b"B", "ac.txt": b"C", "report.doc": b"R", "rapport.doc": b"P",
+                  "listed.txt": b"L"},
+        "args": ["{list}", "del", "$f"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"Line 1 of the list holds a wildcard (\"?\" or \"*\") and was skipped\r\n"
+                  b"Line 2 of the list holds a wildcard (\"?\" or \"*\") and was skipped\r\n",
+        "expect_files": {"ab.txt": b"B", "ac.txt": b"C", "report.doc": b"R",
+                         "rapport.doc": b"P", "listed.txt": ABSENT,
+                         "list.lst": nothing_else_after_deleting({"listed.txt"})},
+    },
+    # A quote in the name would close the quotes around it and let the rest
+    # of the line run as commands; "<", ">" and "|" are in no name either.
+    {
+        "name": "hostile_quote_in_entry",
+        "list": (b"a.txt\" & del victim.txt & echo \"\r\nb.txt\r\n"
+                 b"c<d.txt\r\ne>victim.txt\r\ng|h.txt\r\n"),
+        "files": {"a.txt": b"A", "b.txt": b"B", "victim.txt": b"V"},
+        "args": ["{list}", "copy", "$f", "$f.bak"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"".join(b"Line %d of the list holds a quote, \"<\", \">\" or \"|\" and was "
+                           b"skipped\r\n" % n for n in (1, 3, 4, 5)),
+        "expect_files": {"a.txt": b"A", "b.txt": b"B", "b.txt.bak": b"B", "victim.txt": b"V",
+                         "list.lst": nothing_else("b.txt.bak")},
+    },
+    # A drive root stays a root: "Z:" alone would be drive Z:'s current
+    # folder, the case folder, and the victim there would go.
+    {
+        "name": "hostile_drive_root_entry",
+        "list": b"Z:\\\r\n",
+        "files": {ROOT_VICTIM: b"V"},
+        "args": ["{list}", "cd", "/d", "$f", "$;", "if", "exist", ROOT_VICTIM, "del",
+                 ROOT_VICTIM],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {ROOT_VICTIM: b"V", "list.lst": nothing_else()},
+    },
+    # The folder above a file at a drive root is the root itself, never the
+    # empty text that would move the file into the current folder.
+    {
+        "name": "hostile_parent_of_drive_root",
+        "list": ("Z:\\%s\r\n" % ROOT_VICTIM).encode("latin-1"),
+        "files": {ROOT_VICTIM: b"V"},
+        "args": ["{list}", "if", "exist", "$p-1$n", "del", "$p-1$n"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {ROOT_VICTIM: b"V", "list.lst": nothing_else()},
+    },
+    # Between quotes a name keeps its blanks: " victim.txt" is another file
+    # than victim.txt.
+    {
+        "name": "hostile_quoted_entry_keeps_blanks",
+        "list": b"\" victim.txt\"\r\n",
+        "files": {" victim.txt": b"listed", "victim.txt": b"V"},
+        "args": ["{list}", "del", "$f"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {" victim.txt": ABSENT, "victim.txt": b"V",
+                         "list.lst": nothing_else_after_deleting({" victim.txt"})},
+    },
+    # A device is no list: AUX and COM1 would wait for input for ever. Refused
+    # like a list that is not there, before any script is made.
+    {
+        "name": "hostile_list_is_aux",
+        "list": None,
+        "files": {"keep.txt": b"K"},
+        "args": ["AUX", "del", "keep.txt"],
+        "status": -2,
+        "stdout": b" Cannot open input file: \r\nAUX\r\n\r\n\r\n",
+        "stderr": b"",
+        "timeout": 20,
+        "expect_files": {"keep.txt": nothing_else()},
+    },
+    {
+        "name": "hostile_list_is_com1_with_extension",
+        "list": None,
+        "files": {"keep.txt": b"K"},
+        "args": ["com1.lst", "del", "keep.txt"],
+        "status": -2,
+        "stdout": b" Cannot open input file: \r\ncom1.lst\r\n\r\n\r\n",
+        "stderr": b"",
+        "timeout": 20,
+        "expect_files": {"keep.txt": nothing_else()},
+    },
+    # A Ctrl-Z that ends the list is the old end-of-file mark: the last name
+    # before it is still a name, and nothing is said.
+    {
+        "name": "hostile_ctrl_z_ends_list",
+        "list": b"a.txt\r\nb.txt\x1a\r\n\x1a",
+        "files": {"a.txt": b"A", "b.txt": b"B"},
+        "args": ["{list}", "copy", "$f", "$f.bak"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"a.txt.bak": b"A", "b.txt.bak": b"B",
+                         "list.lst": nothing_else("a.txt.bak", "b.txt.bak")},
     },
 ]
