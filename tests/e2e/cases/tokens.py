@@ -97,8 +97,8 @@ CASES = [
         "batch_bytes": lines(bracketed(NINE_VALUES)),
     },
     {
-        # Levels beyond the folder's depth repeat the last one; "$p-1" of a
-        # drive root is empty.
+        # Levels beyond the folder's depth repeat the last one; the heads of
+        # a file at a drive root stop at the root.
         "name": "tokens_path_short_folders",
         "list": b"Z:\\f2\\f1\\myFile.ext\r\nD:\\x.txt\r\n",
         "args": ["-qkx", "{list}",
@@ -110,7 +110,7 @@ CASES = [
         "batch_bytes": lines(
             "[f1\\][f2\\f1\\][Z:\\f2\\f1\\][Z:\\f2\\f1\\][Z:\\f2\\][Z:\\][Z:\\][f2][Z:]"
             "[Z:\\f2\\][Z:\\f2\\f1\\][Z:\\f2\\f1\\][\\f1\\][\\][][\\f2\\f1\\]",
-            "[D:\\][D:\\][D:\\][D:\\][][][][D:][D:][D:\\][D:\\][D:\\][][][][\\]"),
+            "[D:\\][D:\\][D:\\][D:\\][D:\\][D:\\][D:\\][D:][D:][D:\\][D:\\][D:\\][][][][\\]"),
     },
     {
         # An entry without a folder takes the current folder, as Windows
@@ -126,6 +126,8 @@ CASES = [
             current_folder_line(run, ".profile", ".profile", "")),
     },
     {
+        # The levels of a share stop at \\server\share\: "$p4" is the whole
+        # folder, and past the share there is no folder name.
         "name": "tokens_path_name_forms",
         "list": (b"C:\\data\\photos\r\nC:\\x\\archive.tar.gz\r\nC:\\x\\.profile\r\n"
                  b"\\\\server\\share\\dir\\a.txt\r\n"),
@@ -139,7 +141,22 @@ CASES = [
             "[C:\\x\\][C:][C:]",
             "[.profile][C:\\x\\][\\x\\][C][C:\\x\\][][profile][C:\\x\\][C:][C:]",
             "[a.txt][\\\\server\\share\\dir\\][\\\\server\\share\\dir\\][][\\\\server\\share\\dir\\a]"
-            "[a][txt][\\server\\share\\dir\\][server][]"),
+            "[a][txt][\\\\server\\share\\dir\\][][]"),
+    },
+    {
+        # No level names a folder above the entry's root: the heads stop at
+        # the share or the drive root, and a listed root keeps its "\\".
+        "name": "tokens_path_levels_stop_at_the_root",
+        "list": b"\\\\server\\share\\dir\\a.txt\r\nY:\\\r\n\"Y:\\\"\r\n",
+        "args": ["-qkx", "{list}", "[$f][$p][$p-1][$p-9][$p2][$p+1][$p*1][$p#2]"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines(
+            "[\\\\server\\share\\dir\\a.txt][\\\\server\\share\\dir\\][\\\\server\\share\\]"
+            "[\\\\server\\share\\][\\\\server\\share\\dir\\][\\\\server\\share\\dir\\][\\][]",
+            "[Y:\\][Y:\\][Y:\\][Y:\\][Y:\\][Y:\\][][Y:]",
+            "[Y:\\][Y:\\][Y:\\][Y:\\][Y:\\][Y:\\][][Y:]"),
     },
     {
         # A "$" of the entry is written as it stands and never read as a
