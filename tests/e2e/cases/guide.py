@@ -351,6 +351,20 @@ CASES = [
                              "copy C:\\dir\\sub\\#2.txt C:\\dir\\sub\\#2.txt.bak"),
     },
     {
+        "name": "guide_path_roots",
+        "list": (b"Y:\\\r\nY:\\report.txt\r\n\\\\server\\share\\dir\\a.txt\r\n"
+                 b"\"C:\\x\\ lead.txt\"\r\n"),
+        "args": ["-qkx", "{list}", "[$f][$p-1][$p-9][$p2]"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines("[Y:\\][Y:\\][Y:\\][Y:\\]",
+                             "[Y:\\report.txt][Y:\\][Y:\\][Y:\\]",
+                             "[\\\\server\\share\\dir\\a.txt][\\\\server\\share\\]"
+                             "[\\\\server\\share\\][\\\\server\\share\\dir\\]",
+                             "[C:\\x\\ lead.txt][C:\\][C:\\][C:\\x\\]"),
+    },
+    {
         "name": "guide_file_info",
         "files": {"report.txt": fixture(size=1536, mtime=MODIFIED, atime=ACCESSED)},
         "list": b"report.txt\r\nmissing.txt\r\n",
@@ -731,6 +745,26 @@ CASES = [
         "stderr": b"Line 1 of the list holds a control character and was skipped\r\n",
         "batch": "temp",
         "batch_bytes": lines("echo 0 c.txt"),
+    },
+    {
+        "name": "guide_refused_list_lines",
+        "list": b"a?.txt\r\nb.txt\" & del c.txt & echo \"\r\nd.txt\r\n",
+        "args": ["-qkx", "{list}", "echo", "$i", "$n"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"Line 1 of the list holds a wildcard (\"?\" or \"*\") and was skipped\r\n"
+                  b"Line 2 of the list holds a quote, \"<\", \">\" or \"|\" and was skipped\r\n",
+        "batch": "temp",
+        "batch_bytes": lines("echo 0 d.txt"),
+    },
+    {
+        "name": "guide_device_list",
+        "list": None,
+        "args": ["AUX", "echo", "$f"],
+        "status": -2,
+        "stdout": b" Cannot open input file: \r\nAUX\r\n\r\n\r\n",
+        "stderr": b"",
+        "timeout": 20,
     },
     {
         "name": "guide_long_definition_line",
