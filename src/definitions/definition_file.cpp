@@ -8,6 +8,7 @@
 #include "definitions/word_splitter.h"
 #include "driver/run_state.h"
 #include "expand/substitute.h"
+#include "expand/token_warnings.h"
 
 CommandSlot commandLineTable[kCommandSlots];
 int lineCount = -1;
@@ -48,6 +49,9 @@ struct DefinitionReader {
   FILE* file;
   long lineNumber;  // of the line last read, counted from 1
   char line[kLineBufferCapacity];
+  // A cmd= line as written: the line buffer is expanded in place before its
+  // filter can be looked at, and a message shows what the user wrote.
+  char written[kDefinitionLineLimit + 1];
 };
 
 // Reads one whole line with its line break. An over-long line is consumed
@@ -139,10 +143,56 @@ int storePartLine(char* part, char* value, const char* key) {
   return -1;
 }
 
+// The line as written, for a message: without its line break.
+const char* shownLine(char* line) {
+  size_t length = strlen(line);
+  while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
+  line[length] = 0;
+  return line;
+}
+
+void reportLine(const DefinitionReader* reader, const char* fault, const char* text) {
+  fprintf(stderr, "Line %ld of the definition file %s: %s\n", reader->lineNumber, fault, text);
+}
+
+// Lines that are skipped on purpose: blank ones and comments (also behind
+// leading blanks). Any other skipped line is likely a typing slip, such as
+// "cmd =del $f", whose command would silently never run. A lone key with its
+// "=" and nothing after it is an empty line of that kind, nothing mistyped.
+bool skippedSilently(const char* line) {
+  while (*line == ' ' || *line == '\t' || *line == '\r' || *line == '\n') ++line;
+  if (*line == 0 || *line == ';') return true;
+  return strlen(line) == kKeyLength && line[3] == '=';
+}
+
+// Every internal topic that a line filter knows; any other one selects no
+// entry. kRefusedTopic is a filter already refused with its own message.
+bool isKnownTopic(char topic) {
+  static const char kKnownTopics[] = "*fpeznv123456DGFIEHOPoXijs#=<";
+  return topic == kRefusedTopic || (topic != 0 && strchr(kKnownTopics, topic) != nullptr);
+}
+
+// A filter that the parser could only half read is kept as read, but said.
+void reportFilterFault(const DefinitionReader* reader, const CommandSlot* slot,
+                       const char* value, const char* commandText) {
+  if (value[0] != '<') return;
+  if (commandText == value) {
+    reportLine(reader, "has a filter without its closing \">\"", reader->written);
+  } else if (!isKnownTopic(slot->topic)) {
+    char fault[64];
+    snprintf(fault, sizeof fault, "has the unknown filter topic \"%c\" and selects no file",
+             slot->topic);
+    reportLine(reader, fault, reader->written);
+  }
+}
+
 // A cmd= line gets a slot of its own: filter prefix parsed, then a second
 // build-time pass over the command text, so that "$$" followed by a
 // read-time token yields that token's value.
-int storeCommandLine(char* line, char* value) {
+int storeCommandLine(DefinitionReader* reader, char* value) {
+  char* line = reader->line;
+  snprintf(reader->written, sizeof reader->written, "%s", line);
+  shownLine(reader->written);
   if (settings.debugMode) printf("[DEBUG-INI] command Mode  %s %ld\n", value, bufferTag(line));
   expandGlobals(value, kLineBufferCapacity - kKeyLength, 0);
   if (lineCount + 1 >= kCommandSlots) {
@@ -160,6 +210,7 @@ int storeCommandLine(char* line, char* value) {
     return -1;
   }
   char* commandText = parseFilter(slot, value);
+  reportFilterFault(reader, slot, value, commandText);
   if (settings.debugMode)
     printf("[DEBUG-INI_P] Topic %c Filter %s\n\t%s\n", slot->topic,
            slot->filterArgument ? slot->filterArgument : "(null)", slot->text);
@@ -171,6 +222,28 @@ int storeCommandLine(char* line, char* value) {
   if (addWords(slot->text, kSlotTextCapacity, commandText)) return 1;
   fprintf(stderr, "A cmd= text is longer than %d characters\n", (int)kSlotTextCapacity - 1);
   return -1;
+}
+
+const char* canonicalKey(const char* line) {
+  static const char* const kKeys[] = {"ini", "pre", "cmd", "end"};
+  for (const char* key : kKeys)
+    if (keyIs(line, key)) return key;
+  return nullptr;
+}
+
+// A line refused where it stands: an unknown key, or a key out of order.
+void reportRefusedLine(DefinitionReader* reader, int mode) {
+  const char* key = canonicalKey(reader->line);
+  char fault[80];
+  if (!key) {
+    snprintf(fault, sizeof fault, "has no key ini=, pre=, cmd= or end=");
+  } else {
+    const char* after = mode == kEndMode ? "end" : "cmd";
+    snprintf(fault, sizeof fault, "is %s %s= line after %s %s= line",
+             key[0] == 'i' || key[0] == 'e' ? "an" : "a", key, mode == kEndMode ? "an" : "a",
+             after);
+  }
+  reportLine(reader, fault, shownLine(reader->line));
 }
 
 // Reads the lines of the section up to the next "[" line or the end of the
@@ -202,6 +275,9 @@ int readSectionLines(DefinitionReader* reader, char* prePart, char* endPart) {
     size_t length = strlen(line);
     if (length <= kKeyLength || line[3] != '=') {
       if (settings.debugMode) printf("[DEBUG-INI] skip comment %s %ld\n", line, bufferTag(line));
+      if (!skippedSilently(line))
+        reportLine(reader, "is no comment and no ini=, pre=, cmd= or end= line; it was skipped",
+                   shownLine(line));
       continue;
     }
     // A last line without a line break keeps its last character.
@@ -209,17 +285,19 @@ int readSectionLines(DefinitionReader* reader, char* prePart, char* endPart) {
     char* value = line + kKeyLength;
 
     int result = 1;
+    if (!keyIs(line, "ini")) warnUnknownTokens(value);
     if (keyIs(line, "ini") && mode == kInitialMode) {
       applyDirective(value);
     } else if (keyIs(line, "pre") && mode == kInitialMode) {
       result = storePartLine(prePart, value, "pre");
     } else if (keyIs(line, "cmd") && mode != kEndMode) {
-      result = storeCommandLine(line, value);
+      result = storeCommandLine(reader, value);
       mode = kCommandMode;
     } else if (keyIs(line, "end")) {
       result = storePartLine(endPart, value, "end");
       mode = kEndMode;
     } else {
+      reportRefusedLine(reader, mode);
       return -1;
     }
     if (result < 0) return -1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/run_state.h"
+#include "expand/token_warnings.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ class DefinitionFileTest : public testing::Test {
  protected:
   void SetUp() override {
     resetRunState();
+    stopTokenWarnings();
     settings.iniMode = 'i';
     strcpy(startupValues.dateTime[kDay], "07");
   }
@@ -158,6 +160,84 @@ TEST_F(DefinitionFileTest, LineOrderAndKeys) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.result, read(std::string("[Cmd]\n") + c.body)) << c.body;
   }
+}
+
+// Mistakes are told on standard error, once per line with its number and
+// text; what each line selects, skips or refuses stays as it was.
+TEST_F(DefinitionFileTest, MistakesAreToldWithTheirLine) {
+  struct Case {
+    const char* name;
+    const char* body;  // after the header, so its first line is line 2
+    int result;
+    int lastSlot;
+    const char* told;
+  } cases[] = {
+      {"unknown_topic", "cmd=<x:abc>del $f\n", 1, 0,
+       "Line 2 of the definition file has the unknown filter topic \"x\" and selects no file: "
+       "cmd=<x:abc>del $f\n"},
+      {"unknown_topic_negated", "cmd=a\ncmd=<!x:abc>del $f\n", 1, 1,
+       "Line 3 of the definition file has the unknown filter topic \"x\" and selects no file: "
+       "cmd=<!x:abc>del $f\n"},
+      {"no_closing_bracket", "cmd=<txt del $f\n", 1, 0,
+       "Line 2 of the definition file has a filter without its closing \">\": cmd=<txt del $f\n"},
+      {"no_closing_bracket_unknown_topic_told_once", "cmd=<x:abc del $f\n", 1, 0,
+       "Line 2 of the definition file has a filter without its closing \">\": cmd=<x:abc del $f\n"},
+      {"blank_before_equals", "cmd =del $f\ncmd=ok\n", 1, 0,
+       "Line 2 of the definition file is no comment and no ini=, pre=, cmd= or end= line; it "
+       "was skipped: cmd =del $f\n"},
+      {"leading_blank", " cmd=x\n", 1, -1,
+       "Line 2 of the definition file is no comment and no ini=, pre=, cmd= or end= line; it "
+       "was skipped:  cmd=x\n"},
+      {"long_key", "command=echo\n", 1, -1,
+       "Line 2 of the definition file is no comment and no ini=, pre=, cmd= or end= line; it "
+       "was skipped: command=echo\n"},
+      {"pre_after_cmd", "cmd=a\npre=b\n", -1, 0,
+       "Line 3 of the definition file is a pre= line after a cmd= line: pre=b\n"},
+      {"ini_after_cmd", "cmd=a\nINI=q\n", -1, 0,
+       "Line 3 of the definition file is an ini= line after a cmd= line: INI=q\n"},
+      {"cmd_after_end", "end=a\ncmd=b\n", -1, -1,
+       "Line 3 of the definition file is a cmd= line after an end= line: cmd=b\n"},
+      {"unknown_key", "foo=bar\n", -1, -1,
+       "Line 2 of the definition file has no key ini=, pre=, cmd= or end=: foo=bar\n"},
+      {"carriage_return_not_shown", "foo=bar\r\n", -1, -1,
+       "Line 2 of the definition file has no key ini=, pre=, cmd= or end=: foo=bar\n"},
+      // What is written on purpose is never told.
+      {"quiet_lines", ";comment\n\n   \n  ; indented\n\t\ncmd=<txt>a\ncmd=<!s:10>b\n"
+                      "cmd=<G:>c\ncmd=<i:1 - 2>d\ncmd=", 1, 3, ""},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.result, read(std::string("[Cmd]\n") + c.body)) << c.name;
+    EXPECT_EQ(c.told, testing::internal::GetCapturedStderr()) << c.name;
+    EXPECT_EQ(c.lastSlot, lineCount) << c.name;
+  }
+}
+
+// The line keeps what it did: an unknown topic selects no entry, a filter
+// without ">" keeps its text whole.
+TEST_F(DefinitionFileTest, ToldFiltersKeepTheirSlots) {
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(1, read("[Cmd]\ncmd=<x:abc>del $f\ncmd=<txt del\n"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ('x', commandLineTable[0].topic);
+  EXPECT_EQ("del \"$f\"", slot(0));
+  EXPECT_EQ('e', commandLineTable[1].topic);
+  EXPECT_EQ("<txt del", slot(1));
+}
+
+// Token slips are told from the lines as written, before "$$" is undone;
+// ini= values have their own rules and are not looked at.
+TEST_F(DefinitionFileTest, UnknownTokensAreToldOnce) {
+  ByteSet starts;
+  starts.clear();
+  for (const char* c = "fn$_1"; *c; ++c) starts.add(*c);
+  startTokenWarnings(starts);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(1, read("[Cmd]\nini=o $Q.cmd\npre=echo $N $$N\ncmd=ren $f $N_$n\nend=echo $Y\n"));
+  EXPECT_EQ("\"$N\" is no token and is written as it stands (\"$$\" writes a \"$\")\n"
+            "\"$Y\" is no token and is written as it stands (\"$$\" writes a \"$\")\n",
+            testing::internal::GetCapturedStderr());
+  stopTokenWarnings();
 }
 
 TEST_F(DefinitionFileTest, EndDirectlyAfterHeaderLeavesNoCommandLines) {

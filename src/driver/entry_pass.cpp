@@ -15,6 +15,13 @@ const size_t kEntryLimit = 65535;
 const size_t kInternalParamLimit = 8192;
 const char kMarkerText[] = {kEscapeMarker, 0};
 
+// The byte after the "$" of every path token ("$p" also begins "$p1",
+// "$p!" and the other folder forms), and the leads of the file information
+// ("$#") and plug-in ("$!") groups.
+const char kPathTokenLetters[] = "fnpvxze";
+const char kFileInfoLead = '#';
+const char kPluginLead = '!';
+
 // What one walk over the text tells the pass: which bytes follow a "$" and
 // whether a marker occurs. This runs for every entry, and with some C
 // runtimes each strstr or strchr is a byte-by-byte walk of its own, so one
@@ -39,7 +46,7 @@ struct TextFacts {
   bool holds(char second) const { return followers.holds(second); }
   // Every path token is "$" and one of these letters.
   bool holdsPathToken() const {
-    for (const char* letter = "fnpvxze"; *letter; ++letter)
+    for (const char* letter = kPathTokenLetters; *letter; ++letter)
       if (holds(*letter)) return true;
     return false;
   }
@@ -59,6 +66,12 @@ void expandEveryStage(char* text, const char* entryLine) {
 }
 
 }  // namespace
+
+void addEntryTokenStarts(ByteSet* set) {
+  for (const char* letter = kPathTokenLetters; *letter; ++letter) set->add(*letter);
+  set->add(kFileInfoLead);
+  set->add(kPluginLead);
+}
 
 void expandForEntry(char* text, const char* entryLine) {
   if (settings.noShortcuts) {
@@ -89,12 +102,12 @@ void expandForEntry(char* text, const char* entryLine) {
     if (facts.holds('i') || facts.holds('c') || facts.holds('C')) replaceCounterTokens(text);
     // Stale bits would cost a file query or a plug-in call here, so these
     // two groups are decided on a fresh look.
-    if (facts.holds('#') || facts.holds('!')) facts.scan(text);
-    if (facts.holds('#')) {
+    if (facts.holds(kFileInfoLead) || facts.holds(kPluginLead)) facts.scan(text);
+    if (facts.holds(kFileInfoLead)) {
       replaceFileInfoTokens(text, entryLine);
       facts.scan(text);
     }
-    if (facts.holds('!')) replacePluginExpressions(text, entryLine);
+    if (facts.holds(kPluginLead)) replacePluginExpressions(text, entryLine);
   }
   if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
   // Markers come from the template, from "$$" and from names with a "$".

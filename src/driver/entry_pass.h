@@ -2,6 +2,12 @@
 #ifndef ZELK_DRIVER_ENTRY_PASS_H_
 #define ZELK_DRIVER_ENTRY_PASS_H_
 
+#include "expand/substitute.h"
+
+// Adds to set the byte after the "$" of every token this pass replaces
+// besides the counters and parameters (path, file information, plug-in).
+void addEntryTokenStarts(ByteSet* set);
+
 // text: a kCommandCapacity buffer; entryLine: the trimmed list line, the
 // path that file information and the plug-in are asked about. The entry's
 // name parts must have been computed.

@@ -89,6 +89,10 @@ ListLineResult readListLine(ListReader* reader, char* line) {
   // Up to the limit, one CR of a CR LF pair and one spare byte are kept; the
   // rest of a longer line is only walked over.
   const size_t keep = (size_t)kListLineLimit + 2;
+  // A UTF-16 list would read as lines of NUL bytes and be skipped whole.
+  if (reader->lineNumber == 0 && reader->end == 0 && refill(reader) && reader->end >= 2 &&
+      (unsigned char)reader->block[0] == 0xFF && (unsigned char)reader->block[1] == 0xFE)
+    return kListUtf16;
   size_t length = 0;
   bool read = false, lineFeed = false;
   if (reader->ended) return kListEnd;

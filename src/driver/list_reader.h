@@ -10,6 +10,7 @@ enum ListLineResult {
   kListLine = 1,
   kListLineTooLong = 2,   // over kListLineLimit characters, consumed whole
   kListLineControl = 3,   // holds a NUL byte or a control character
+  kListUtf16 = 4,         // the list begins with the UTF-16 byte order mark
 };
 
 // The list is read in binary blocks and split here, so that a NUL byte or a

@@ -23,6 +23,10 @@ std::vector<std::string> readAll(const std::string& bytes) {
   for (;;) {
     ListLineResult result = readListLine(&reader, line);
     if (result == kListEnd) break;
+    if (result == kListUtf16) {
+      lines.push_back("<utf-16>");
+      break;
+    }
     std::string number = std::to_string(reader.lineNumber);
     if (result == kListLineTooLong) {
       lines.push_back("<long " + number + ">");
@@ -59,6 +63,24 @@ TEST(ListReader, LinesAcrossBlocks) {
   ASSERT_EQ(70000u, lines.size());
   EXPECT_EQ("C:\\n0", lines[0]);
   EXPECT_EQ("C:\\n69999", lines[69999]);
+}
+
+// A UTF-16 list is told as such instead of a run of skipped lines; only its
+// byte order mark at the very start says so.
+TEST(ListReader, Utf16ListIsTold) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"utf16_with_mark", std::string("\xFF\xFE" "a\0.\0t\0\r\0\n\0", 12), {"<utf-16>"}},
+      {"mark_alone", "\xFF\xFE", {"<utf-16>"}},
+      {"one_byte", "\xFF", {"\xFF"}},
+      {"mark_later", "a.txt\n\xFF\xFE", {"a.txt", "\xFF\xFE"}},
+      {"big_endian_mark", "\xFE\xFF", {"\xFE\xFF"}},
+      {"empty", "", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.lines, readAll(c.bytes)) << c.name;
 }
 
 TEST(ListReader, ControlBytesSkipTheLine) {

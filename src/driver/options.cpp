@@ -46,7 +46,12 @@ bool appendParameter(const char* text, size_t* used) {
 }  // namespace
 
 bool wantsUsage(int argc, char** argv) {
-  return argc <= 1 || (argc == 2 && argv[1][0] == '-');
+  // No list file can be named "/?" on Windows; it is where users look for help.
+  return argc <= 1 || (argc == 2 && argv[1][0] == '-') || strcmp(argv[1], "/?") == 0;
+}
+
+bool optionWordHas(int argc, char** argv, char letter) {
+  return argc >= 2 && argv[1][0] == '-' && strchr(argv[1] + 1, letter) != nullptr;
 }
 
 int readOptions(int argc, char** argv) {

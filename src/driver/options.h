@@ -2,9 +2,13 @@
 #ifndef ZELK_DRIVER_OPTIONS_H_
 #define ZELK_DRIVER_OPTIONS_H_
 
-// True when the run shows the usage text instead: no argument at all, or a
-// single argument that begins with "-".
+// True when the run shows the usage text instead: no argument at all, a
+// single argument that begins with "-", or "/?" as the first argument.
 bool wantsUsage(int argc, char** argv);
+
+// True when the option word (argument 1, when it begins with "-") holds
+// letter.
+bool optionWordHas(int argc, char** argv, char letter);
 
 // Reads the option word (when argument 1 begins with "-") into settings and
 // returns the position of the list file argument (which may lie beyond the

@@ -28,6 +28,33 @@ TEST(Options, UsageTrigger) {
   EXPECT_FALSE(wantsUsage(two.argc(), two.argv()));
 }
 
+// No list file can be named "/?" on Windows: it asks for help, alone or not.
+TEST(Options, QuestionMarkShowsUsage) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool usage;
+  } cases[] = {
+      {"alone", {"zelk", "/?"}, true},
+      {"before_template", {"zelk", "/?", "copy", "$f"}, true},
+      {"other_slash_word", {"zelk", "/h"}, false},
+      {"as_a_template_word", {"zelk", "list.lst", "/?"}, false},
+  };
+  for (Case& c : cases) {
+    Args args(c.args);
+    EXPECT_EQ(c.usage, wantsUsage(args.argc(), args.argv())) << c.name;
+  }
+}
+
+TEST(Options, OptionWordHas) {
+  Args keep({"zelk", "-xk", "l"}), none({"zelk", "l", "-k"}), bare({"zelk"}), dash({"zelk", "k"});
+  EXPECT_TRUE(optionWordHas(keep.argc(), keep.argv(), 'k'));
+  EXPECT_FALSE(optionWordHas(keep.argc(), keep.argv(), 'e'));
+  EXPECT_FALSE(optionWordHas(none.argc(), none.argv(), 'k'));  // only argument 1
+  EXPECT_FALSE(optionWordHas(bare.argc(), bare.argv(), 'k'));
+  EXPECT_FALSE(optionWordHas(dash.argc(), dash.argv(), 'k'));  // no "-": a list file
+}
+
 TEST(Options, OptionWords) {
   struct Case {
     std::vector<std::string> args;

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -16,6 +17,7 @@
 #include "expand/file_info.h"
 #include "expand/startup_values.h"
 #include "expand/substitute.h"
+#include "expand/token_warnings.h"
 #include "filters/line_filters.h"
 #include "platform/platform.h"
 
@@ -90,8 +92,11 @@ FILE* createDefaultBatchFile() {
   return 0;
 }
 
-int failListOpen(const char* name) {
+// reason: the system's word on the failed open, or why nothing was opened.
+int failListOpen(const char* name, const char* reason) {
   printf("%s\n%s\n\n\n", " Cannot open input file: ", name);
+  fflush(stdout);
+  fprintf(stderr, "The list file %s cannot be opened: %s\n", name, reason);
   return kStatusNotFound;
 }
 
@@ -115,9 +120,46 @@ bool openList(const char* name, ListSource* list) {
   return true;
 }
 
-int failCommand() {
-  fputs("Can not find Command in ini file ", stderr);
+// The line before says why; where the cause was told already (a line of
+// the definition file, a limit) cause is null.
+int failCommand(const char* cause = nullptr, const char* name = nullptr) {
+  if (cause) {
+    fputs(cause, stderr);
+    if (name) fputs(name, stderr);
+    fputc('\n', stderr);
+  }
+  fputs("Can not find Command in ini file \n", stderr);
   return kStatusNotFound;
+}
+
+int failDefinitionOpen(int error) {
+  if (error == ENOENT) return failCommand("No definition file ", settings.definitionFileName);
+  fprintf(stderr, "The definition file %s cannot be opened: %s\n", settings.definitionFileName,
+          strerror(error));
+  return failCommand();
+}
+
+int failNoSection(const char* commandName) {
+  fprintf(stderr, "no section [%s] in %s\n", commandName, settings.definitionFileName);
+  return failCommand();
+}
+
+// Every token a template of this run's kind may hold: a named command also
+// has the parameters.
+void startTemplateWarnings() {
+  ByteSet starts;
+  starts.clear();
+  addGlobalTokenStarts(&starts, settings.iniMode != 0);
+  addEntryTokenStarts(&starts);
+  startTokenWarnings(starts);
+}
+
+void warnTemplateWords(char** words, int count) {
+  for (int i = 0; i < count; ++i) {
+    // The part separators are words of their own, not tokens.
+    if (strcmp(words[i], "$(") == 0 || strcmp(words[i], ")$") == 0) continue;
+    warnUnknownTokens(words[i]);
+  }
 }
 
 int readNamedCommand(int argc, char** argv, int listIndex) {
@@ -127,7 +169,7 @@ int readNamedCommand(int argc, char** argv, int listIndex) {
     char name[kPathCapacity];
     if ((size_t)snprintf(name, sizeof name, "%szelk.ini", startupValues.programFolder) >=
         sizeof name)
-      return failCommand();
+      return failCommand("The definition file's path is too long: ", name);
     copyBounded(settings.definitionFileName, sizeof settings.definitionFileName, name);
   }
   if (collectParameters(argc, argv, listIndex) != 0) {
@@ -136,10 +178,20 @@ int readNamedCommand(int argc, char** argv, int listIndex) {
     return failCommand();
   }
   if (settings.debugMode) printf("[DEBUG-Start] open IniFile %s\n", settings.definitionFileName);
+  errno = 0;
   FILE* definitions = fopen(settings.definitionFileName, "r");
+  int openError = errno;
   if (settings.debugMode) printf("[DEBUG-Start] opened IniFile\n");
   const char* commandName = listIndex + 1 < argc ? argv[listIndex + 1] : 0;
-  if (!definitions) return failCommand();
+  if (!definitions) return failDefinitionOpen(openError);
+  if (!commandName) {
+    fclose(definitions);
+    return failCommand("No command name follows the list file for ", settings.definitionFileName);
+  }
+  if (!findSection(definitions, commandName)) {
+    fclose(definitions);
+    return failNoSection(commandName);
+  }
   int found = readCommand(definitions, commandName, work.prePart, work.perFilePart, work.endPart);
   fclose(definitions);
   if (found == -1) return failCommand();
@@ -153,6 +205,7 @@ int readEncodedTemplate(int argc, char** argv, int listIndex, int* preIndicator,
                          work.scratchBuffer, 0, 0};
   int first = listIndex + 1;
   int count = first < argc ? argc - first : 0;
+  warnTemplateWords(argv + first, count);
   int built = buildEncodedTemplate(argv + first, count, &parts);
   if (built == -1)
     fprintf(stderr, "The command line template is longer than %d characters\n",
@@ -254,13 +307,20 @@ void skipLine(int lineNumber, const char* why) {
   fprintf(stderr, "Line %d of the list %s and was skipped\n", lineNumber, why);
 }
 
-void processList(ListSource* list, FILE* batch) {
+// False when the list cannot be read as one name per line.
+bool processList(ListSource* list, FILE* batch) {
   ListReader* reader = &work.listReader;
   openListReader(reader, list->file);
   size_t templateLength = strlen(work.perFilePart);
   for (;;) {
     ListLineResult result = readListLine(reader, work.listLine);
     if (result == kListEnd) break;
+    if (result == kListUtf16) {
+      fprintf(stderr, "The list file %s is UTF-16 (it begins with the bytes FF FE); zelk reads "
+                      "lists of one name per line in the ANSI code page. Nothing was run.\n",
+              runParams.listFileName);
+      return false;
+    }
     fileInfo.computed = 0;
     if (result == kListLineTooLong) {
       skipLine(reader->lineNumber, "is longer than 1023 characters");
@@ -279,6 +339,7 @@ void processList(ListSource* list, FILE* batch) {
     if (length == 0) continue;
     writeEntry(entryLine, length, templateLength, batch);
   }
+  return true;
 }
 
 void writeEndPart(FILE* batch) {
@@ -294,6 +355,7 @@ void writeEndPart(FILE* batch) {
 
 int runZelk(int argc, char** argv) {
   resetRunState();
+  stopTokenWarnings();
   captureStartupValues();
   if (wantsUsage(argc, argv)) {
     printUsage(argv[0]);
@@ -314,7 +376,10 @@ int runZelk(int argc, char** argv) {
 
   const char* listName = listIndex < argc ? argv[listIndex] : "";
   ListSource list = {0, false};
-  if (listIndex >= argc || !openList(listName, &list)) return failListOpen(listName);
+  if (listIndex >= argc) return failListOpen(listName, "no list file was given");
+  errno = 0;
+  if (!openList(listName, &list)) return failListOpen(listName, strerror(errno));
+  startTemplateWarnings();
 
   int preIndicator = 0, endIndicator = 0;
   work.prePart[0] = work.perFilePart[0] = work.endPart[0] = 0;
@@ -341,11 +406,16 @@ int runZelk(int argc, char** argv) {
     fputs(work.prePart, batch);
     writeLineFeed(batch);
   }
-  processList(&list, batch);
-  if (endIndicator > 0) writeEndPart(batch);
+  bool listRead = processList(&list, batch);
+  if (listRead && endIndicator > 0) writeEndPart(batch);
 
   if (list.fromStdin) platformReopenStdinOnConsole();
   else fclose(list.file);
+  if (!listRead) {
+    fclose(batch);
+    if (!settings.keepOutput) platformDeleteFile(batchOutput.fileName);
+    return kStatusNotFound;
+  }
   bool written = fflush(batch) == 0 && !ferror(batch);
   written = fclose(batch) == 0 && written;
   if (!written) {
@@ -356,5 +426,8 @@ int runZelk(int argc, char** argv) {
     return kStatusBatchNotOpened;
   }
   fflush(stdout);
-  return runEndSequence();
+  int endStatus = runEndSequence();
+  if (optionWordHas(argc, argv, 'k') && settings.keepOutput)
+    fprintf(stderr, "The batch file is kept: %s\n", batchOutput.fileName);
+  return endStatus;
 }

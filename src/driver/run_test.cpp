@@ -215,4 +215,39 @@ TEST(Run, BatchFileNotWrittenPausesWhenAsked) {
 }
 #endif
 
+// Runs zelk on a one-line list with the given words after the program and
+// returns what it printed on standard error.
+std::string stderrOfRun(std::vector<std::string> words) {
+  std::string list = ownTempName("tokens.lst");
+  writeText(list, "C:\\a.txt\n");
+  words.insert(words.begin(), "zelk");
+  for (std::string& w : words)
+    if (w == "{list}") w = list;
+  testing::internal::CaptureStderr();
+  runWords(words);
+  std::string told = testing::internal::GetCapturedStderr();
+  platformDeleteFile(list.c_str());
+  return told;
+}
+
+const char* const kEveryToken =
+    "$f$p$n$x$z$e$v$p!$p1$p-1$p+1$p*1$p#1$#S$#T$#A$#a$#c$#m$i$c$C$i-$c-$C-"
+    "$D$M$Y$W$w$t$d$H$T$L$l$-$K$I$O$A$P$;$$";
+
+// Which "$" texts are tokens depends on the template's kind: the command
+// line has no parameters.
+TEST(Run, UnknownTokensFollowTheTemplateKind) {
+  EXPECT_EQ("", stderrOfRun({"-xq", "{list}", "echo", kEveryToken}));
+  EXPECT_EQ("\"$1\" is no token and is written as it stands (\"$$\" writes a \"$\")\n"
+            "\"$N\" is no token and is written as it stands (\"$$\" writes a \"$\")\n",
+            stderrOfRun({"-xq", "{list}", "echo", "$1", "$N", "$(", ")$", "$N"}));
+
+  std::string ini = ownTempName("tokens.ini");
+  writeText(ini, (std::string("[T]\ncmd=echo $0 $0- $1 $9 $* $_1 $_9 ") + kEveryToken +
+                  "\ncmd=echo $N\n").c_str());
+  EXPECT_EQ("\"$N\" is no token and is written as it stands (\"$$\" writes a \"$\")\n",
+            stderrOfRun({"-Ixq", ini, "{list}", "T"}));
+  platformDeleteFile(ini.c_str());
+}
+
 }  // namespace

@@ -14,6 +14,29 @@ namespace {
 
 const char kMarkerText[] = {kEscapeMarker, 0};
 
+// The rows of expandGlobals in the order they are replaced; the date and
+// time rows follow the slots of startupValues.dateTime.
+const int kGlobalRows = 19;
+const char* const kGlobalTokens[kGlobalRows] = {
+    "$$", "$I", "$O", "$A", "$P", "$;", "$D", "$M", "$Y", "$W",
+    "$w", "$t", "$d", "$H", "$T", "$L", "$l", "$-", "$K"};
+static_assert(kDateTimeSlots == 8, "one global row per date and time slot");
+
+// The "-" forms come first, so that "$i-" is never read as "$i" and "-".
+const int kCounterRows = 6;
+const char* const kCounterTokens[kCounterRows] = {"$i-", "$c-", "$C-", "$i", "$c", "$C"};
+
+// "$0-" and "$0" (program folder and path), "$1".."$9", "$*"; then the
+// internal parameters.
+const char* const kParameterTokens[12] = {"$0-", "$0", "$1", "$2", "$3", "$4",
+                                          "$5",  "$6", "$7", "$8", "$9", "$*"};
+const char* const kInternalTokens[9] = {"$_1", "$_2", "$_3", "$_4", "$_5",
+                                        "$_6", "$_7", "$_8", "$_9"};
+
+void addStarts(ByteSet* set, const char* const* tokens, int count) {
+  for (int row = 0; row < count; ++row) set->add(tokens[row][1]);
+}
+
 #if defined(__GNUC__)
 #define ZELK_WHOLE_WORD_READS __attribute__((no_sanitize_address))
 #else
@@ -118,13 +141,12 @@ void formatCounter(char* out, long value, int width) {
 void replaceCounterRows(char* text, size_t capacity, DollarFollowers* followers) {
   // Twelve bytes hold any signed 32-bit value in these formats.
   char number[12];
-  static const char* const kTokens[] = {"$i-", "$c-", "$C-", "$i", "$c", "$C"};
   static const int kWidths[] = {0, 4, 9};
-  for (int row = 0; row < 6; ++row) {
-    if (!followers->mayHold(kTokens[row])) continue;
+  for (int row = 0; row < kCounterRows; ++row) {
+    if (!followers->mayHold(kCounterTokens[row])) continue;
     long value = row < 3 ? (long)counters.entryIndex : (long)counters.fileCounter;
     formatCounter(number, value, kWidths[row % 3]);
-    replaceRow(text, capacity, kTokens[row], number, followers);
+    replaceRow(text, capacity, kCounterTokens[row], number, followers);
   }
 }
 
@@ -133,20 +155,15 @@ void replaceCounterRows(char* text, size_t capacity, DollarFollowers* followers)
 void replaceParameterRows(char* text, size_t capacity, size_t paramCapacity,
                           DollarFollowers* followers, bool withProgram) {
   if (withProgram) {
-    replaceRow(text, capacity, "$0-", startupValues.programFolder, followers);
-    replaceRow(text, capacity, "$0", startupValues.programPath, followers);
+    replaceRow(text, capacity, kParameterTokens[0], startupValues.programFolder, followers);
+    replaceRow(text, capacity, kParameterTokens[1], startupValues.programPath, followers);
   }
-  char token[4] = {'$', '1', 0, 0};
-  for (int i = 1; i <= 9; ++i) {
-    token[1] = (char)('0' + i);
-    replaceRow(text, capacity, token, runParams.commandParams[i], followers);
-  }
-  replaceRow(text, capacity, "$*", runParams.allParams, followers);
-  char internal[4] = {'$', '_', '1', 0};
-  for (int i = 1; i <= 9; ++i) {
-    internal[2] = (char)('0' + i);
-    replaceRow(text, paramCapacity, internal, runParams.internalParams[i - 1], followers);
-  }
+  for (int i = 1; i <= 9; ++i)
+    replaceRow(text, capacity, kParameterTokens[1 + i], runParams.commandParams[i], followers);
+  replaceRow(text, capacity, kParameterTokens[11], runParams.allParams, followers);
+  for (int i = 1; i <= 9; ++i)
+    replaceRow(text, paramCapacity, kInternalTokens[i - 1], runParams.internalParams[i - 1],
+               followers);
 }
 
 // First occurrence of pattern (patternLength > 0) at or after from. Most
@@ -216,21 +233,20 @@ void expandGlobals(char* text, size_t capacity, int withCounters) {
 
   DollarFollowers followers;
   followers.scan(work);
-  replaceRow(work, workCapacity, "$$", kMarkerText, &followers);
-  replaceRow(work, workCapacity, "$I", " <", &followers);
-  replaceRow(work, workCapacity, "$O", " >", &followers);
-  replaceRow(work, workCapacity, "$A", ">>", &followers);
-  replaceRow(work, workCapacity, "$P", " |", &followers);
-  replaceRow(work, workCapacity, "$;", " \n", &followers);
-  static const char* const kDateTokens[kDateTimeSlots] = {"$D", "$M", "$Y", "$W",
-                                                          "$w", "$t", "$d", "$H"};
-  for (int slot = 0; slot < kDateTimeSlots; ++slot)
-    replaceRow(work, workCapacity, kDateTokens[slot], startupValues.dateTime[slot], &followers);
-  replaceRow(work, workCapacity, "$T", startupValues.startTime, &followers);
-  replaceRow(work, workCapacity, "$L", runParams.listFileName, &followers);
-  replaceRow(work, workCapacity, "$l", runParams.listFolder, &followers);
-  replaceRow(work, workCapacity, "$-", outputNameValue(), &followers);
-  replaceRow(work, workCapacity, "$K", startupValues.clipboard, &followers);
+  const StartupValues& start = startupValues;
+  const char* const values[kGlobalRows] = {
+      kMarkerText,        " <",
+      " >",               ">>",
+      " |",               " \n",
+      start.dateTime[0],  start.dateTime[1],
+      start.dateTime[2],  start.dateTime[3],
+      start.dateTime[4],  start.dateTime[5],
+      start.dateTime[6],  start.dateTime[7],
+      start.startTime,    runParams.listFileName,
+      runParams.listFolder, outputNameValue(),
+      start.clipboard};
+  for (int row = 0; row < kGlobalRows; ++row)
+    replaceRow(work, workCapacity, kGlobalTokens[row], values[row], &followers);
   if (withCounters > 0) replaceCounterRows(work, workCapacity, &followers);
   if (settings.iniMode)
     replaceParameterRows(work, workCapacity, workCapacity, &followers, false);
@@ -253,6 +269,14 @@ void replaceParameterTokens(char* text, size_t limit, size_t paramLimit) {
   DollarFollowers followers;
   followers.scan(text);
   replaceParameterRows(text, limit, paramLimit, &followers, true);
+}
+
+void addGlobalTokenStarts(ByteSet* set, bool withParameters) {
+  addStarts(set, kGlobalTokens, kGlobalRows);
+  addStarts(set, kCounterTokens, kCounterRows);
+  if (!withParameters) return;
+  addStarts(set, kParameterTokens, 12);
+  addStarts(set, kInternalTokens, 9);
 }
 
 bool needsQuoting(const char* text) {

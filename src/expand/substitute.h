@@ -52,6 +52,11 @@ void replaceCounterTokens(char* text);
 // Replaces "$0-", "$0", "$1".."$9", "$*" and, with paramLimit, "$_1".."$_9".
 void replaceParameterTokens(char* text, size_t limit, size_t paramLimit);
 
+// Adds to set the byte after the "$" of every token that expandGlobals
+// and the counter rows replace, and with withParameters those of the
+// parameter rows ("$0", "$1".."$9", "$*", "$_1".."$_9").
+void addGlobalTokenStarts(ByteSet* set, bool withParameters);
+
 // True when text holds a "$" or a white-space character.
 bool needsQuoting(const char* text);
 
