@@ -92,11 +92,13 @@ FILE* createDefaultBatchFile() {
   return 0;
 }
 
-// reason: the system's word on the failed open, or why nothing was opened.
+// reason: the system's word on the failed open; null when the command line
+// names no list file at all.
 int failListOpen(const char* name, const char* reason) {
   printf("%s\n%s\n\n\n", " Cannot open input file: ", name);
   fflush(stdout);
-  fprintf(stderr, "The list file %s cannot be opened: %s\n", name, reason);
+  if (reason) fprintf(stderr, "The list file %s cannot be opened: %s\n", name, reason);
+  else fputs("No list file was given\n", stderr);
   return kStatusNotFound;
 }
 
@@ -376,7 +378,7 @@ int runZelk(int argc, char** argv) {
 
   const char* listName = listIndex < argc ? argv[listIndex] : "";
   ListSource list = {0, false};
-  if (listIndex >= argc) return failListOpen(listName, "no list file was given");
+  if (listIndex >= argc) return failListOpen(listName, nullptr);
   errno = 0;
   if (!openList(listName, &list)) return failListOpen(listName, strerror(errno));
   startTemplateWarnings();

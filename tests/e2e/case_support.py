@@ -130,3 +130,11 @@ def at_run_time(make):
     def expected(run):
         return OneOf(make(run.before), make(run.after))
     return expected
+
+
+def kept_batch(before=b""):
+    """Standard error of a run whose option word holds k: what the run printed
+    there before, then the line that names the batch file it kept in Wine's
+    temporary folder."""
+    return Regex(re.escape(before) +
+                 rb"The batch file is kept: {temp}\\zelk_\d+(_\d+)?\.cmd\r\n")

@@ -1,9 +1,9 @@
 """Named commands read from a definition file: sections, parameters, the
 word rule, ini= directives and cmd= filters, run by the real program."""
 
-from case_support import at_run_time, fixture, from_build, lines
+from case_support import at_run_time, fixture, from_build, kept_batch, lines
 
-NOT_FOUND = b"Can not find Command in ini file "
+NOT_FOUND = b"Can not find Command in ini file \r\n"
 
 OTHER_INI = (b"; a definition file given with the I option\r\n"
              b"[Cmd]\r\n"
@@ -49,7 +49,7 @@ CASES = [
         "args": ["-Ikx", "other.ini", "{list}", "Cmd", "a", "b"],
         "status": 1,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": lines("echo start a", 'copy "C:\\a\\b.txt" "b\\b.txt"', "echo done a b"),
     },
@@ -70,14 +70,14 @@ CASES = [
         "args": ["-Ikx", "other.ini", "{list}", "Cmd2"],
         "status": -2,
         "stdout": b"",
-        "stderr": NOT_FOUND,
+        "stderr": b"no section [Cmd2] in other.ini\r\n" + NOT_FOUND,
     },
     {
         "name": "defs_missing_definition_file",
         "list": b"C:\\a\\b.txt\r\n",
         "args": ["-Ikx", "nosuch.ini", "{list}", "Cmd"],
         "status": -2,
-        "stderr": NOT_FOUND,
+        "stderr": b"No definition file nosuch.ini\r\n" + NOT_FOUND,
     },
     {
         # zelk.ini beside the program is the default definition file.
@@ -108,7 +108,7 @@ CASES = [
         "files": {"p.ini": b"[P]\r\ncmd=copy $f \"$1\"\r\ncmd=copy $f $2\r\n"},
         "args": ["-Ikx", "p.ini", "{list}", "P", "C:\\My Files\\", "D:\\out\\"],
         "status": 1,
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": lines('copy "C:\\a\\b.txt" "C:\\My Files\\"',
                              'copy "C:\\a\\b.txt" D:\\out\\'),
@@ -221,6 +221,7 @@ CASES = [
         "files": {"l.ini": b"[L]\r\ncmd=echo a\r\npre=echo b\r\n"},
         "args": ["-Ikx", "l.ini", "{list}", "L"],
         "status": -2,
-        "stderr": NOT_FOUND,
+        "stderr": b"Line 3 of the definition file is a pre= line after a cmd= line: pre=echo b\r\n"
+                  + NOT_FOUND,
     },
 ]

@@ -15,7 +15,7 @@ expected text from a time, so that the guide can print it for a fixed one.
 import datetime
 import time
 
-from case_support import DIR, fixture, lines, one_of
+from case_support import DIR, fixture, kept_batch, lines, one_of
 
 GUIDE = {}
 
@@ -291,7 +291,7 @@ CASES = [
         "args": ["-kx", "{list}", "copy", "$f", "D:\\Backup\\"],
         "status": 1,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": lines('copy "C:\\Users\\ann\\Pictures\\2023\\Trip\\beach.jpg" D:\\Backup\\',
                              'copy "C:\\Users\\ann\\My Documents\\plan.txt" D:\\Backup\\'),
@@ -707,7 +707,7 @@ CASES = [
         "args": ["nosuch.lst", "echo", "$f"],
         "status": -2,
         "stdout": b" Cannot open input file: \r\nnosuch.lst\r\n\r\n\r\n",
-        "stderr": b"",
+        "stderr": b"The list file nosuch.lst cannot be opened: No such file or directory\r\n",
     },
     {
         "name": "guide_unknown_command",
@@ -716,7 +716,7 @@ CASES = [
         "args": ["-I", "zelk.ini", "{list}", "Restore"],
         "status": -2,
         "stdout": b"",
-        "stderr": b"Can not find Command in ini file ",
+        "stderr": b"no section [Restore] in zelk.ini\r\nCan not find Command in ini file \r\n",
     },
     {
         "name": "guide_output_not_opened",
@@ -729,22 +729,18 @@ CASES = [
     {
         "name": "guide_long_list_line",
         "list": b"C:\\a.txt\r\nC:\\" + b"x" * 1100 + b".txt\r\nC:\\b.txt\r\n",
-        "args": ["-qkx", "{list}", "echo", "$i", "$n"],
-        "status": 1,
-        "stdout": b"",
+        "args": ["-q", "{list}", "@echo", "$i", "$n"],
+        "status": 0,
+        "stdout": b"0 a.txt\r\n1 b.txt\r\n",
         "stderr": b"Line 2 of the list is longer than 1023 characters and was skipped\r\n",
-        "batch": "temp",
-        "batch_bytes": lines("echo 0 a.txt", "echo 1 b.txt"),
     },
     {
         "name": "guide_control_character_line",
         "list": b"a.txt\r del b.txt\r\nc.txt\r\n",
-        "args": ["-qkx", "{list}", "echo", "$i", "$n"],
-        "status": 1,
-        "stdout": b"",
+        "args": ["-q", "{list}", "@echo", "$i", "$n"],
+        "status": 0,
+        "stdout": b"0 c.txt\r\n",
         "stderr": b"Line 1 of the list holds a control character and was skipped\r\n",
-        "batch": "temp",
-        "batch_bytes": lines("echo 0 c.txt"),
     },
     {
         "name": "guide_refused_list_lines",
@@ -774,6 +770,6 @@ CASES = [
         "status": -2,
         "stdout": b"",
         "stderr": b"Line 2 of the definition file is longer than 1023 characters\r\n"
-                  b"Can not find Command in ini file ",
+                  b"Can not find Command in ini file \r\n",
     },
 ]

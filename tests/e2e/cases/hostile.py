@@ -10,12 +10,12 @@ import glob
 import os
 import pwd
 
-from case_support import ABSENT, ANY, DIR, Regex, at_run_time, lines
+from case_support import ABSENT, ANY, DIR, Regex, at_run_time, kept_batch, lines
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 
-NOT_FOUND = b"Can not find Command in ini file "
+NOT_FOUND = b"Can not find Command in ini file \r\n"
 
 
 def _wine_temp():
@@ -117,7 +117,7 @@ CASES = [
         "args": ["-kx", "{list}", "echo", "$n"],
         "status": 1,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": lines('echo "%s"' % LIMIT_NAME[3:]),
         "expect_files": {"list.lst": nothing_else(temp_batch=True)},
@@ -129,7 +129,7 @@ CASES = [
         "args": ["-kx", "{list}", "echo", "$n"],
         "status": 1,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": lines('echo "%s"' % LIMIT_NAME[3:]),
         "expect_files": {"list.lst": nothing_else(temp_batch=True)},
@@ -209,7 +209,7 @@ CASES = [
         "args": ["-k", "{list}", "echo", "pre", "$(", "echo", "$n", ")$", "echo", "end"],
         "status": 0,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": lines("echo pre", "echo end"),
         "expect_files": {"list.lst": nothing_else(temp_batch=True)},
@@ -221,7 +221,7 @@ CASES = [
         "args": ["-kx", "{list}", "echo", "$n", "$i-"],
         "status": 1,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": lines('echo "last.txt" "0"'),
         "expect_files": {"list.lst": nothing_else(temp_batch=True)},
@@ -263,7 +263,7 @@ CASES = [
         "args": ["-kx", "{list}", "echo", "$d" * 1200],
         "status": 1,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": at_run_time(_date_word_expected(1200)),
         "expect_files": {"list.lst": nothing_else(temp_batch=True)},
@@ -287,7 +287,7 @@ CASES = [
         "args": ["-Ikx", "defs.ini", "{list}", "Cmd"],
         "status": 1,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": lines(*["echo %d" % i for i in range(4096)]),
         "expect_files": {"list.lst": nothing_else(temp_batch=True)},
@@ -325,7 +325,7 @@ CASES = [
         "args": ["-I", "defs.ini", "{list}", "Cmd"],
         "status": -2,
         "stdout": ANY,
-        "stderr": Regex(r".*Can not find Command in ini file "),
+        "stderr": Regex(r".*Can not find Command in ini file \r\n"),
         "expect_files": {"a.txt": b"A", "a.txt.bak": b"old", "list.lst": nothing_else()},
     },
     # ini=o into a folder that does not exist: status 10 with the name, and
@@ -362,7 +362,7 @@ CASES = [
         "args": ["-I", "defs", "{list}", "Cmd"],
         "status": -2,
         "stdout": b"",
-        "stderr": NOT_FOUND,
+        "stderr": b"The definition file defs cannot be opened: Permission denied\r\n" + NOT_FOUND,
         "expect_files": {"a.txt": b"A", "list.lst": nothing_else()},
     },
     # A list file that is a folder cannot be opened.
@@ -373,7 +373,7 @@ CASES = [
         "args": ["names", "echo", "$f"],
         "status": -2,
         "stdout": b" Cannot open input file: \r\nnames\r\n\r\n\r\n",
-        "stderr": b"",
+        "stderr": b"The list file names cannot be opened: Permission denied\r\n",
         "expect_files": {"keep.txt": nothing_else()},
     },
     # Parameters longer than "$*" holds are refused, not cut.
@@ -405,7 +405,7 @@ CASES = [
         "args": ["-I", "defs.ini"],
         "status": -2,
         "stdout": b" Cannot open input file: \r\n\r\n\r\n\r\n",
-        "stderr": b"",
+        "stderr": b"No list file was given\r\n",
         "expect_files": {"list.lst": nothing_else()},
     },
     # An output name that its date tokens grow to 4000 characters: no such

@@ -8,7 +8,7 @@ point was called, with which arguments, and how often; the 32-bit program
 passes the same log only if it calls the __stdcall exports correctly.
 """
 
-from case_support import ABSENT, from_build, lines
+from case_support import ABSENT, from_build, kept_batch, lines
 
 PLUGIN = {"FOLIO_WDX.wdx": from_build("plugin/FOLIO_WDX.wdx")}
 LOG = {"ZELK_PLUGIN_LOG": "plugin.log"}
@@ -122,7 +122,7 @@ CASES = [
         "args": ["-kxq", "{list}", "x$!%Name%$!y", "$!12$!z"],
         "status": 1,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": lines("xy z"),
         "expect_files": {"plugin.log": ABSENT},

@@ -8,7 +8,7 @@ CASES = [
         "args": ["nosuch.lst", "echo", "$f"],
         "status": -2,
         "stdout": b" Cannot open input file: \r\nnosuch.lst\r\n\r\n\r\n",
-        "stderr": b"",
+        "stderr": b"The list file nosuch.lst cannot be opened: No such file or directory\r\n",
     },
     {
         # The date is filled in when the template is built, the path parts

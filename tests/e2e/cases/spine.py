@@ -1,7 +1,7 @@
 """The run from start to end with a template written on the command line:
 parts, quoting, list lines, entry forms, and the failure exits."""
 
-from case_support import ANY, at_run_time, lines
+from case_support import ANY, at_run_time, kept_batch, lines
 
 LONG = b"C:\\" + b"x" * 1021          # 1024 characters with the drive
 AT_LIMIT = b"C:\\" + b"y" * 1020      # exactly 1023 characters
@@ -75,7 +75,7 @@ CASES = [
         "list": b"C:\\a.txt\r\n" + LONG + b"\r\n" + AT_LIMIT + b"\r\n",
         "args": ["-kxq", "{list}", "echo", "$i", "$n"],
         "status": 1,
-        "stderr": b"Line 2 of the list is longer than 1023 characters and was skipped\r\n",
+        "stderr": kept_batch(b"Line 2 of the list is longer than 1023 characters and was skipped\r\n"),
         "batch": "temp",
         "batch_bytes": lines("echo 0 a.txt", "echo 1 " + "y" * 1020),
     },
@@ -87,9 +87,10 @@ CASES = [
         "list": b"C:\\a\x00zzz\r\nC:\\\xe9t\xe9.txt\r\n\x01\x02\x03\r\nC:\\b.txt\x1a\r\nC:\\c.txt",
         "args": ["-kxq", "{list}", "echo", "$i", "[$n]"],
         "status": 1,
-        "stderr": lines("Line 1 of the list holds a control character and was skipped",
-                        "Line 3 of the list holds a control character and was skipped",
-                        "Line 4 of the list holds a control character and was skipped"),
+        "stderr": kept_batch(lines(
+            "Line 1 of the list holds a control character and was skipped",
+            "Line 3 of the list holds a control character and was skipped",
+            "Line 4 of the list holds a control character and was skipped")),
         "batch": "temp",
         "batch_bytes": lines("echo 0 [\xe9t\xe9.txt]", "echo 1 [c.txt]"),
     },
@@ -154,6 +155,6 @@ CASES = [
         "args": ["-I", "nosuch.ini", "{list}", "Cmd"],
         "status": -2,
         "stdout": b"",
-        "stderr": b"Can not find Command in ini file ",
+        "stderr": b"No definition file nosuch.ini\r\nCan not find Command in ini file \r\n",
     },
 ]

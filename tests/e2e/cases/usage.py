@@ -3,6 +3,8 @@ on standard error, then one character read from standard input."""
 
 import os
 
+from case_support import kept_batch
+
 # The reviewed text, with "{programPath}" where the program's path goes.
 with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                        "fixtures", "usage.txt"), encoding="latin-1") as _f:
@@ -49,7 +51,7 @@ CASES = [
         "args": ["-kx", "{list}"],
         "status": 1,
         "stdout": b"",
-        "stderr": b"",
+        "stderr": kept_batch(),
         "batch": "temp",
         "batch_bytes": b"\r\n",
     },
