@@ -1,9 +1,15 @@
 """Named commands read from a definition file: sections, parameters, the
 word rule, ini= directives and cmd= filters, run by the real program."""
 
+import os
+
 from case_support import at_run_time, fixture, from_build, kept_batch, lines
 
 NOT_FOUND = b"Can not find Command in ini file \r\n"
+
+with open(os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(
+        os.path.abspath(__file__))))), "examples", "zelk.ini"), "rb") as _sample:
+    SAMPLE_INI = _sample.read()
 
 OTHER_INI = (b"; a definition file given with the I option\r\n"
              b"[Cmd]\r\n"
@@ -223,5 +229,88 @@ CASES = [
         "status": -2,
         "stderr": b"Line 3 of the definition file is a pre= line after a cmd= line: pre=echo b\r\n"
                   + NOT_FOUND,
+    },
+    # Mistakes in a definition file are told once per line, with its number
+    # and text; each line still does what it did: the unknown topic selects
+    # no entry, nor does the extension filter left without its ">" (its
+    # pattern is empty), the mistyped key is skipped, and the run goes on.
+    {
+        "name": "defs_mistakes_are_told",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"m.ini": b"[M]\r\nini=o out.cmd\r\nini=k\r\nini=x\r\n; a comment\r\n\r\n"
+                           b"cmd=<x:abc>del $f\r\ncmd=<txt echo $n\r\ncmd =del $f\r\n"
+                           b"cmd=echo ok\r\n"},
+        "args": ["-I", "m.ini", "{list}", "M"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": lines(
+            'Line 7 of the definition file has the unknown filter topic "x" and selects no '
+            "file: cmd=<x:abc>del $f",
+            'Line 8 of the definition file has a filter without its closing ">": '
+            "cmd=<txt echo $n",
+            "Line 9 of the definition file is no comment and no ini=, pre=, cmd= or end= line; "
+            "it was skipped: cmd =del $f"),
+        "batch": "out.cmd",
+        "batch_bytes": lines("echo ok"),
+    },
+    {
+        # A line with an unknown key refuses the command and says which.
+        "name": "defs_unknown_key_is_told",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"l.ini": b"[L]\r\ncmd=echo a\r\nfoo=bar\r\n"},
+        "args": ["-Ikx", "l.ini", "{list}", "L"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": b"Line 3 of the definition file has no key ini=, pre=, cmd= or end=: foo=bar\r\n"
+                  + NOT_FOUND,
+    },
+    {
+        # A command name that is missing after the list file.
+        "name": "defs_no_command_name",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"other.ini": OTHER_INI},
+        "args": ["-Ikx", "other.ini", "{list}"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": b"No command name follows the list file for other.ini\r\n" + NOT_FOUND,
+    },
+    {
+        # zelk.ini beside the program, named in full in the cause line.
+        "name": "defs_no_section_in_default_file",
+        "copy_exe": True,
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"zelk.ini": b"[MoveTo]\r\ncmd=move $f $1\r\n"},
+        "args": ["-ikx", "{list}", "MoveTO2", "D:\\x"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": b"no section [MoveTO2] in {exe_dir}\\zelk.ini\r\n" + NOT_FOUND,
+    },
+    {
+        # A token slip in a named command: told once, written as it stands.
+        # The parameters are tokens here.
+        "name": "defs_unknown_token_is_told",
+        "list": b"C:\\a\\b.txt\r\nC:\\a\\c.txt\r\n",
+        "files": {"t.ini": b"[T]\r\nini=o out.cmd\r\nini=k\r\nini=x\r\nini=q\r\n"
+                           b"cmd=ren $f $1_$N\r\nend=echo $N $$N $*\r\n"},
+        "args": ["-I", "t.ini", "{list}", "T", "p"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b'"$N" is no token and is written as it stands ("$$" writes a "$")\r\n',
+        "batch": "out.cmd",
+        "batch_bytes": lines("ren C:\\a\\b.txt p_$N", "ren C:\\a\\c.txt p_$N", "echo $N $N p"),
+    },
+    {
+        # The sample zelk.ini: [CopyTo] says how many files it copied.
+        "name": "defs_sample_copyto_counts_the_files",
+        "list": b"a.txt\r\nb.txt\r\nc.txt\r\nd.txt\r\ne.txt\r\n",
+        "files": {"zelk.ini": SAMPLE_INI},
+        "args": ["-Ikx", "zelk.ini", "{list}", "CopyTo", "D:\\backup"],
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": lines("@echo off", 'if not exist "D:\\backup" mkdir "D:\\backup"',
+                             'copy /y "a.txt" "D:\\backup"', 'copy /y "b.txt" "D:\\backup"',
+                             'copy /y "c.txt" "D:\\backup"', 'copy /y "d.txt" "D:\\backup"',
+                             'copy /y "e.txt" "D:\\backup"',
+                             "echo Copied 5 files to D:\\backup", "pause"),
     },
 ]

@@ -1,7 +1,7 @@
 """The end of a run: the script really runs, its status is the run's, and the
 batch file is edited, kept or deleted as the options say."""
 
-from case_support import ABSENT, ANY, PRESENT, Regex
+from case_support import ABSENT, ANY, PRESENT, Regex, kept_batch
 
 PROMPT = b" [paused] type Enter to continue : "
 
@@ -181,6 +181,43 @@ CASES = [
         "args": ["-I", "my.ini", "{list}", "Run"],
         "status": 1,
         "expect_files": {"a.txt.made": ABSENT, "out.cmd": b"@type nul >a.txt.made\r\n"},
+    },
+    {
+        # With k, after the run, one line names the batch file that stays.
+        "name": "launch_kept_batch_is_named",
+        "list": b"a.txt\r\n",
+        "args": ["-kq", "{list}", "@type", "nul", "$O$n.made"],
+        "status": 0,
+        "stdout": b"",
+        "stderr": kept_batch(),
+        "expect_files": {"a.txt.made": b""},
+        "batch": "temp",
+        "batch_bytes": b"@type nul  >a.txt.made\r\n",
+    },
+    {
+        # ini=k keeps the file the definition asked for; the option word did
+        # not, so nothing is said.
+        "name": "launch_kept_by_directive_not_named",
+        "list": b"a.txt\r\n",
+        "files": {"k.ini": b"[K]\r\nini=o out.cmd\r\nini=k\r\ncmd=@type nul $O$n.made\r\n"},
+        "args": ["-Iq", "k.ini", "{list}", "K"],
+        "status": 0,
+        "stdout": b"",
+        "stderr": b"",
+        "expect_files": {"a.txt.made": b""},
+        "batch": "out.cmd",
+        "batch_bytes": b"@type nul  >a.txt.made\r\n",
+    },
+    {
+        # k and ini=d: the file is deleted after all, so it is not named.
+        "name": "launch_kept_then_deleted_not_named",
+        "list": b"a.txt\r\n",
+        "files": {"d.ini": b"[D]\r\nini=o out.cmd\r\nini=d\r\ncmd=@type nul $O$n.made\r\n"},
+        "args": ["-Ikq", "d.ini", "{list}", "D"],
+        "status": 0,
+        "stdout": b"",
+        "stderr": b"",
+        "expect_files": {"a.txt.made": b"", "out.cmd": ABSENT},
     },
 ]
 

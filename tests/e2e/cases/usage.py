@@ -55,4 +55,19 @@ CASES = [
         "batch": "temp",
         "batch_bytes": b"\r\n",
     },
+    {
+        # "/?" is where Windows users look for help; no list can be named so.
+        "name": "usage_question_mark",
+        "args": ["/?"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": USAGE,
+    },
+    {
+        "name": "usage_question_mark_before_words",
+        "args": ["/?", "copy", "$f", "D:\\x"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": USAGE,
+    },
 ]
