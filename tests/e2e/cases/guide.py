@@ -218,6 +218,23 @@ LARGE_INI = ini(
     "ini=x",
     "cmd=<s:1000000>move $f D:\\Large\\")
 
+MISTAKES_INI = ini(
+    "[Clean]",
+    "ini=o out.cmd",
+    "ini=k",
+    "ini=x",
+    "cmd =del $f",
+    "cmd=<x:tmp>del $f",
+    "cmd=echo $n")
+
+SELECTED_INI = ini(
+    "[Photos]",
+    "ini=o out.cmd",
+    "ini=k",
+    "ini=x",
+    "ini= 1 1",
+    "cmd=<jpg>ren $f $c_$n")
+
 NUMBER_INI = ini(
     "[Number]",
     "ini=o out.cmd",
@@ -659,6 +676,72 @@ CASES = [
         "batch": "temp",
         "batch_bytes": lines('echo "a.txt"'),
     },
+    {
+        # A "-" as the first argument is the option word, not the pipe: the
+        # next word is taken for the list file.
+        "name": "guide_pipe_needs_an_option_word",
+        "list": None,
+        "stdin": b"C:\\a.txt\r\n",
+        "args": ["-", "copy", "$f", "D:\\Backup\\"],
+        "status": -2,
+        "stdout": b" Cannot open input file: \r\ncopy\r\n\r\n\r\n",
+        "stderr": b"The list file copy cannot be opened: No such file or directory\r\n",
+    },
+    {
+        "name": "guide_pipe",
+        "list": None,
+        "stdin": b"C:\\Users\\ann\\plan.txt\r\n",
+        "args": ["-kx", "-", "copy", "$f", "D:\\Backup\\"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines('copy "C:\\Users\\ann\\plan.txt" D:\\Backup\\'),
+    },
+    {
+        # A folder in quotes without its final backslash: the quotes reach
+        # zelk whole.
+        "name": "guide_quoted_folder",
+        "list": b"C:\\a.txt\r\n",
+        "args": ["-kx", "{list}", "copy", "$f", "D:\\backup 7"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines('copy "C:\\a.txt" "D:\\backup 7"'),
+    },
+    {
+        # Where a token ends: "$c-" is a token of its own, "$c_" is "$c"
+        # and "_"; "$p" brings its final backslash.
+        "name": "guide_token_ends",
+        "list": b"C:\\a\\b.txt\r\n",
+        "args": ["-qkx", "{list}", "echo", "$c-$n", "$c_$n", "$p\\$n", "$p$n"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines("echo 0000b.txt 0000_b.txt C:\\a\\\\b.txt C:\\a\\b.txt"),
+    },
+    {
+        "name": "guide_token_typo",
+        "list": b"C:\\scans\\invoice.pdf\r\n",
+        "args": ["-x", "{list}", "ren", "$f", "$d_$N"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b'"$N" is no token and is written as it stands ("$$" writes a "$")\r\n',
+    },
+    {
+        "name": "guide_definition_mistakes",
+        "list": b"C:\\temp\\a.tmp\r\n",
+        "files": {"zelk.ini": MISTAKES_INI},
+        "args": ["-I", "zelk.ini", "{list}", "Clean"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": lines(
+            "Line 5 of the definition file is no comment and no ini=, pre=, cmd= or end= line; "
+            "it was skipped: cmd =del $f",
+            'Line 6 of the definition file has the unknown filter topic "x" and selects no '
+            "file: cmd=<x:tmp>del $f"),
+        "batch": "out.cmd",
+        "batch_bytes": lines('echo "a.tmp"'),
+    },
     # --- Recipes ------------------------------------------------------------------------
     {
         "name": "guide_recipe_date_prefix",
@@ -692,6 +775,18 @@ CASES = [
         "batch_bytes": lines('ren "C:\\photos\\beach.jpg" "0001_beach.jpg"',
                              'ren "C:\\photos\\dunes.jpg" "0002_dunes.jpg"',
                              'ren "C:\\photos\\sunset.jpg" "0003_sunset.jpg"'),
+    },
+    {
+        # Counters count the list, not the lines a filter selects.
+        "name": "guide_recipe_counter_of_selected",
+        "list": b"C:\\photos\\beach.jpg\r\nC:\\photos\\notes.txt\r\nC:\\photos\\dunes.jpg\r\n",
+        "files": {"zelk.ini": SELECTED_INI},
+        "args": ["-I", "zelk.ini", "{list}", "Photos"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "out.cmd",
+        "batch_bytes": lines('ren "C:\\photos\\beach.jpg" "0001_beach.jpg"',
+                             'ren "C:\\photos\\dunes.jpg" "0003_dunes.jpg"'),
     },
     # --- Exit statuses and messages -------------------------------------------------------
     {
@@ -771,5 +866,24 @@ CASES = [
         "stdout": b"",
         "stderr": b"Line 2 of the definition file is longer than 1023 characters\r\n"
                   b"Can not find Command in ini file \r\n",
+    },
+    {
+        "name": "guide_utf16_list",
+        "list": "C:\\a.txt\r\n".encode("utf-16"),
+        "args": ["{list}", "echo", "$f"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": b'The list file list.lst is UTF-16 (it begins with the bytes FF FE); zelk reads lists of one name per line in the ANSI code page. Nothing was run.\r\n',
+    },
+    {
+        "name": "guide_kept_batch_file",
+        "list": b"C:\\a.txt\r\n",
+        "files": {"zelk.ini": ini("[Keep]", "ini=o out.cmd", "cmd=@echo $n")},
+        "args": ["-Ikq", "zelk.ini", "{list}", "Keep"],
+        "status": 0,
+        "stdout": b"a.txt\r\n",
+        "stderr": b"The batch file is kept: out.cmd\r\n",
+        "batch": "out.cmd",
+        "batch_bytes": lines("@echo a.txt"),
     },
 ]
