@@ -91,8 +91,10 @@ ListLineResult readListLine(ListReader* reader, char* line) {
   const size_t keep = (size_t)kListLineLimit + 2;
   // A UTF-16 list would read as lines of NUL bytes and be skipped whole.
   if (reader->lineNumber == 0 && reader->end == 0 && refill(reader) && reader->end >= 2 &&
-      (unsigned char)reader->block[0] == 0xFF && (unsigned char)reader->block[1] == 0xFE)
+      (unsigned char)reader->block[0] == 0xFF && (unsigned char)reader->block[1] == 0xFE) {
+    line[0] = 0;
     return kListUtf16;
+  }
   size_t length = 0;
   bool read = false, lineFeed = false;
   if (reader->ended) return kListEnd;

@@ -10,7 +10,8 @@ enum ListLineResult {
   kListLine = 1,
   kListLineTooLong = 2,   // over kListLineLimit characters, consumed whole
   kListLineControl = 3,   // holds a NUL byte or a control character
-  kListUtf16 = 4,         // the list begins with the UTF-16 byte order mark
+  kListUtf16 = 4,         // the list begins with the UTF-16 byte order mark;
+                          // told once, before the first line (line is empty)
 };
 
 // The list is read in binary blocks and split here, so that a NUL byte or a
