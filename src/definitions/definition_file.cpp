@@ -134,6 +134,7 @@ bool addWords(char* target, size_t capacity, char* value) {
 
 // A pre= or end= line: a line feed between lines, one build-time pass.
 int storePartLine(char* part, char* value, const char* key) {
+  warnUnknownTokens(value);
   expandGlobals(value, kLineBufferCapacity - kKeyLength, 0);
   bool fits = (!part[0] || append(part, kPartCapacity, "\n", 1)) &&
               addWords(part, kPartCapacity, value);
@@ -193,6 +194,7 @@ int storeCommandLine(DefinitionReader* reader, char* value) {
   char* line = reader->line;
   snprintf(reader->written, sizeof reader->written, "%s", line);
   shownLine(reader->written);
+  warnUnknownTokens(value);
   if (settings.debugMode) printf("[DEBUG-INI] command Mode  %s %ld\n", value, bufferTag(line));
   expandGlobals(value, kLineBufferCapacity - kKeyLength, 0);
   if (lineCount + 1 >= kCommandSlots) {
@@ -285,7 +287,6 @@ int readSectionLines(DefinitionReader* reader, char* prePart, char* endPart) {
     char* value = line + kKeyLength;
 
     int result = 1;
-    if (!keyIs(line, "ini")) warnUnknownTokens(value);
     if (keyIs(line, "ini") && mode == kInitialMode) {
       applyDirective(value);
     } else if (keyIs(line, "pre") && mode == kInitialMode) {

@@ -237,6 +237,12 @@ TEST_F(DefinitionFileTest, UnknownTokensAreToldOnce) {
   EXPECT_EQ("\"$N\" is no token and is written as it stands (\"$$\" writes a \"$\")\n"
             "\"$Y\" is no token and is written as it stands (\"$$\" writes a \"$\")\n",
             testing::internal::GetCapturedStderr());
+
+  // A refused line is told once, as refused.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, read("[Cmd]\ncmd=a\npre=echo $Q\n"));
+  EXPECT_EQ("Line 3 of the definition file is a pre= line after a cmd= line: pre=echo $Q\n",
+            testing::internal::GetCapturedStderr());
   stopTokenWarnings();
 }
 
