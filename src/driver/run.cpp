@@ -102,16 +102,23 @@ int failListOpen(const char* name, const char* reason) {
   return kStatusNotFound;
 }
 
-bool openList(const char* name, ListSource* list) {
+// reason: on failure, the system's word on it, or why the name is refused.
+bool openList(const char* name, ListSource* list, const char** reason) {
   list->fromStdin = strcmp(name, "-") == 0;
   if (list->fromStdin) {
     if (settings.debugMode) printf("%s %s (stdin)\n", "[DEBUG-INIT] Input file opened: ", "-");
     list->file = stdin;
     platformSetStdinBinary();
   } else {
-    if (isRefusedListDevice(name)) return false;
+    if (isRefusedListDevice(name)) {
+      *reason = "it names a device, not a file";
+      return false;
+    }
     list->file = fopen(name, "rb");
-    if (!list->file) return false;
+    if (!list->file) {
+      *reason = strerror(errno);
+      return false;
+    }
   }
   if (settings.debugMode) printf("%s %s\n", "[DEBUG-INIT] Input file opened: ", name);
   copyBounded(runParams.listFileName, sizeof runParams.listFileName, name);
@@ -380,7 +387,8 @@ int runZelk(int argc, char** argv) {
   ListSource list = {0, false};
   if (listIndex >= argc) return failListOpen(listName, nullptr);
   errno = 0;
-  if (!openList(listName, &list)) return failListOpen(listName, strerror(errno));
+  const char* reason = nullptr;
+  if (!openList(listName, &list, &reason)) return failListOpen(listName, reason);
   startTemplateWarnings();
 
   int preIndicator = 0, endIndicator = 0;

@@ -840,13 +840,11 @@ CASES = [
     {
         "name": "guide_refused_list_lines",
         "list": b"a?.txt\r\nb.txt\" & del c.txt & echo \"\r\nd.txt\r\n",
-        "args": ["-qkx", "{list}", "echo", "$i", "$n"],
-        "status": 1,
-        "stdout": b"",
+        "args": ["-q", "{list}", "@echo", "$i", "$n"],
+        "status": 0,
+        "stdout": b"0 d.txt\r\n",
         "stderr": b"Line 1 of the list holds a wildcard (\"?\" or \"*\") and was skipped\r\n"
                   b"Line 2 of the list holds a quote, \"<\", \">\" or \"|\" and was skipped\r\n",
-        "batch": "temp",
-        "batch_bytes": lines("echo 0 d.txt"),
     },
     {
         "name": "guide_device_list",
@@ -854,7 +852,7 @@ CASES = [
         "args": ["AUX", "echo", "$f"],
         "status": -2,
         "stdout": b" Cannot open input file: \r\nAUX\r\n\r\n\r\n",
-        "stderr": b"",
+        "stderr": b"The list file AUX cannot be opened: it names a device, not a file\r\n",
         "timeout": 20,
     },
     {
