@@ -194,9 +194,10 @@ void computeLevelsFromStart() {
 // This is not the same as running the rows one after the other: there,
 // "$n" in "$p$n" puts the name right after "$p", and a name that starts
 // with a digit, "!", "-", "+", "*" or "#" would then be read as part of a
-// level token ("$p1" of 1file.txt). Here "$p" is followed by "$" when the
-// walk is made, so it stays the folder: "$p$n" is always folder and name,
-// the result a template means.
+// level token ("$p1" of 1file.txt). Here a "$p" that the walk finds right
+// before another "$" is the folder, put in before any other row runs (see
+// replaceFolderBeforeToken): "$p$n" is always folder and name, the result a
+// template means, whatever level tokens the rest of the text holds.
 struct PathTokenScan {
   ByteSet afterDollar;
   ByteSet afterDollarP;
@@ -221,6 +222,24 @@ void scanPathTokens(const char* text, PathTokenScan* scan) {
     }
     scan->afterDollar.add(at[1]);
     if (at[1] == 'p') scan->afterDollarP.add(at[2]);
+  }
+}
+
+// Every "$p" directly followed by a "$" becomes the folder. This runs
+// before "$f" and "$n", so their values can never complete it into a level
+// token that a row of the same text would then read. Folder values hold no
+// "$" (it travels as the marker), so the search goes on after each one.
+void replaceFolderBeforeToken(char* text, const char* folder) {
+  size_t folderLength = strlen(folder);
+  size_t length = strlen(text);
+  for (char* at = strstr(text, "$p$"); at; at = strstr(at, "$p$")) {
+    size_t newLength = length - 2 + folderLength;
+    if (newLength + 1 > kPassLimit) return;
+    // The tail from the "$" after "$p", its terminator included.
+    memmove(at + folderLength, at + 2, length - (size_t)(at - text) - 1);
+    memcpy(at, folder, folderLength);
+    length = newLength;
+    at += folderLength;
   }
 }
 
@@ -327,6 +346,7 @@ void replacePathTokens(char* text) {
   // (the rule for "$p$n"); only the skipping of the other rows is a
   // shortcut.
   if (settings.noShortcuts) scan.afterDollar.fill();
+  if (scan.dollarP('$')) replaceFolderBeforeToken(text, e.folderMarked);
   if (scan.dollar('f')) replaceAllLimited(text, "$f", e.entryMarked, kPassLimit);
   if (scan.dollar('n')) replaceAllLimited(text, "$n", e.nameMarked, kPassLimit);
   if (scan.dollar('p')) {

@@ -286,6 +286,37 @@ TEST_F(EntryNamesTest, ValueJoiningALoneDollarIsSeenByLaterRows) {
   EXPECT_EQ("awork", expand("a$$f"));
 }
 
+// "$p" right before "$n" or "$f" is the folder, also when the same text uses
+// the level token that the name would complete ("$p1" and 1file.txt).
+TEST_F(EntryNamesTest, FolderBeforeANameStaysTheFolderBesideLevelTokens) {
+  struct Case {
+    const char* name;
+    const char* entry;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"rest level", "C:\\dir\\sub\\1file.txt", "$p$n|$p1", "C:\\dir\\sub\\1file.txt|sub\\"},
+      {"level first in the text", "C:\\dir\\sub\\1file.txt", "$p1|$p$n",
+       "sub\\|C:\\dir\\sub\\1file.txt"},
+      {"folder name", "C:\\dir\\sub\\#2.txt", "$p$n|$p#1", "C:\\dir\\sub\\#2.txt|sub"},
+      {"head from the end", "C:\\dir\\sub\\-1.txt", "$p$n|$p-1", "C:\\dir\\sub\\-1.txt|C:\\dir\\"},
+      {"head from the start", "C:\\dir\\sub\\+1.txt", "$p$n|$p+1",
+       "C:\\dir\\sub\\+1.txt|C:\\dir\\"},
+      {"tail", "C:\\dir\\sub\\*1.txt", "$p$n|$p*1", "C:\\dir\\sub\\*1.txt|\\sub\\"},
+      {"folder without drive", "C:\\dir\\sub\\!x.txt", "$p$n|$p!", "C:\\dir\\sub\\!x.txt|\\dir\\sub\\"},
+      {"relative entry in $f", "1\\x.txt", "$p$f|$p1", "1\\1\\x.txt|1\\"},
+      {"twice in a row", "C:\\d\\1.txt", "$p$p$n|$p1", "C:\\d\\C:\\d\\1.txt|d\\"},
+      // A "$$" (left by a parameter ending in "$") makes every row run.
+      {"beside a joined dollar", "C:\\dir\\sub\\1file.txt", "$p$n|a$$e",
+       "C:\\dir\\sub\\1file.txt|a$txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setEntry(c.entry);
+    EXPECT_EQ(c.expected, expand(c.text));
+  }
+}
+
 TEST_F(EntryNamesTest, LevelsAreRemadeForEachEntry) {
   setEntry("Z:\\f2\\f1\\a.txt");
   EXPECT_EQ("f1 Z:\\f2\\", expand("$p#1 $p-1"));
