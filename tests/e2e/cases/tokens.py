@@ -189,6 +189,18 @@ CASES = [
         "batch": "temp",
         "batch_bytes": lines('copy "C:\\My Files\\c d.txt" "C:\\My Files\\c d.bak" "txt"'),
     },
+    {
+        # "$p$n" stays folder and name when the line also uses the level
+        # token that the name's first character would complete.
+        "name": "tokens_path_folder_before_name_beside_levels",
+        "list": b"C:\\dir\\sub\\1file.txt\r\nC:\\dir\\sub\\#2.txt\r\n",
+        "args": ["-qkx", "{list}", "md", "D:\\$p#1\\$p1", "&", "copy", "$f", "$p$n.bak"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines("md D:\\sub\\sub\\ & copy C:\\dir\\sub\\1file.txt C:\\dir\\sub\\1file.txt.bak",
+                             "md D:\\sub\\sub\\ & copy C:\\dir\\sub\\#2.txt C:\\dir\\sub\\#2.txt.bak"),
+    },
     # --- File information ---------------------------------------------------
     {
         "name": "tokens_file_info_defaults",
