@@ -41,7 +41,19 @@ int chooseFile(char* buffer, const char* title, char* filterText, int mustExist)
   request.lpstrTitle = title;
   request.Flags = mustExist ? OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST : 0;
 
-  if (GetOpenFileNameA(&request)) {
+  // The open dialog makes every folder the user opens the current one, and
+  // OFN_NOCHANGEDIR does not stop it there. Relative names of the run (the
+  // list's entries, an output file, the launch) must keep meaning what they
+  // meant before the question, so the folder is put back whatever the
+  // answer.
+  static char currentFolder[kPathBufferCapacity];
+  DWORD folderLength = GetCurrentDirectoryA(sizeof currentFolder, currentFolder);
+  bool folderSaved = folderLength != 0 && folderLength < sizeof currentFolder;
+
+  BOOL chosen = GetOpenFileNameA(&request);
+  if (folderSaved) SetCurrentDirectoryA(currentFolder);
+
+  if (chosen) {
     fileName[kPathBufferCapacity - 1] = 0;
     memcpy(buffer, fileName, strlen(fileName) + 1);
     return 0;

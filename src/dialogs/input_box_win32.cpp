@@ -9,10 +9,46 @@ InputBoxState inputBoxState;
 namespace {
 
 const char kClassName[] = "CInputBox558";
+// Sizes and positions are 96-DPI pixels, scaled by the system DPI.
 const int kBoxWidth = 300;
 const int kBoxHeight = 130;
+const int kDesignDpi = 96;
+
+// The system DPI, read once: the program is system-DPI aware (its manifest
+// says so), so this is the scale Windows expects it to draw at.
+int boxDpi;
+// DEFAULT_GUI_FONT does not follow the DPI; above 96 DPI the box uses a copy
+// of it scaled like the controls. It lives until the process ends, like the
+// box.
+HFONT scaledFont;
 
 HWND hwnd(void* handle) { return (HWND)handle; }
+
+int systemDpi() {
+  if (boxDpi) return boxDpi;
+  HDC screen = GetDC(0);
+  boxDpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(0, screen);
+  if (boxDpi <= 0) boxDpi = kDesignDpi;
+  return boxDpi;
+}
+
+// A 96-DPI length at the system DPI; at 96 DPI every value stays as it is.
+int scaled(int length) { return MulDiv(length, systemDpi(), kDesignDpi); }
+
+HGDIOBJ boxFont() {
+  HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
+  if (systemDpi() == kDesignDpi) return stock;
+  if (!scaledFont) {
+    LOGFONTA shape;
+    if (GetObjectA(stock, sizeof shape, &shape) != sizeof shape) return stock;
+    shape.lfHeight = scaled(shape.lfHeight);
+    shape.lfWidth = scaled(shape.lfWidth);
+    scaledFont = CreateFontIndirectA(&shape);
+    if (!scaledFont) return stock;
+  }
+  return scaledFont;
+}
 
 InputBoxState* stateOf(HWND window) {
   return (InputBoxState*)GetWindowLongPtrA(window, GWLP_USERDATA);
@@ -20,13 +56,14 @@ InputBoxState* stateOf(HWND window) {
 
 HWND createControl(InputBoxState* state, HWND window, const char* className, const char* text,
                    DWORD style, int x, int y, int width, int height, int id) {
-  return CreateWindowExA(0, className, text, style, x, y, width, height, window,
+  return CreateWindowExA(0, className, text, style, scaled(x), scaled(y), scaled(width),
+                         scaled(height), window,
                          (HMENU)(INT_PTR)id, (HINSTANCE)state->instance, 0);
 }
 
 void createInputBoxControls(InputBoxState* state, HWND window) {
   state->window = window;
-  HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+  HGDIOBJ font = boxFont();
   state->promptLabel =
       createControl(state, window, "Static", "", WS_CHILD | WS_VISIBLE, 6, 4, 288, 40, 0);
   state->editField = createControl(state, window, "Edit", "",
@@ -66,8 +103,12 @@ LRESULT CALLBACK inputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       break;
     }
     case WM_CLOSE:
-      // Only hidden: the same box asks every later question.
+      // Only hidden: the same box asks every later question. The question's
+      // loop ends when it finds the box hidden. A close command (Alt+F4, the
+      // caption) sends WM_CLOSE rather than posting it, possibly from inside
+      // GetMessageA; the posted WM_NULL wakes the loop to notice.
       ShowWindow(window, SW_HIDE);
+      PostMessageA(window, WM_NULL, 0, 0);
       return 0;
     case WM_COMMAND:
       if (!state) break;
@@ -104,10 +145,12 @@ void* createInputBox(InputBoxState* state, void* instance) {
   state->parent = parent;
   RECT area;
   GetWindowRect(parent, &area);
-  int x = area.left + (area.right - area.left - kBoxWidth) / 2;
-  int y = area.top + (area.bottom - area.top - kBoxHeight) / 2;
-  state->window = CreateWindowExA(0, kClassName, "", WS_CAPTION, x, y, kBoxWidth, kBoxHeight,
-                                  parent, 0, (HINSTANCE)instance, state);
+  int width = scaled(kBoxWidth);
+  int height = scaled(kBoxHeight);
+  int x = area.left + (area.right - area.left - width) / 2;
+  int y = area.top + (area.bottom - area.top - height) / 2;
+  state->window = CreateWindowExA(0, kClassName, "", WS_CAPTION, x, y, width, height, parent, 0,
+                                  (HINSTANCE)instance, state);
   return state->window;
 }
 
@@ -149,7 +192,9 @@ int runInputBox(InputBoxState* state, const char* title, const char* prompt, cha
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
-    if (message.message == WM_CLOSE) break;
+    // However it was closed (OK, Cancel, Enter, Escape, Alt+F4, the
+    // caption), a closed box is a hidden one; only OK and Enter accept.
+    if (message.message == WM_CLOSE || !IsWindowVisible(box)) break;
   }
   return state->accepted;
 }

@@ -10,8 +10,9 @@ Each case writes a definition file whose command asks its questions and
 writes the answers into out.cmd (ini=o, ini=k, ini=x), starts the program
 inside a Wine virtual desktop (Wine then draws the captions and keeps the
 keyboard focus itself, with no window manager), answers the windows with
-xdotool, and compares out.cmd. The X server is an Xvfb started here on a free
-display and stopped by its process id; the Wine prefix is a separate one,
+xdotool, and compares out.cmd (and, where a case lets the script run, the
+files it wrote). The X server is an Xvfb started here on a free display and
+stopped by its process id; the Wine prefix is a separate one,
 build/wineprefix-dialogs, so that its desktop belongs to that display.
 """
 
@@ -123,6 +124,22 @@ def escape_keeps_default(s, process, folder, shots):
     s.key("Escape")
 
 
+def alt_f4_keeps_default(s, process, folder, shots):
+    s.wait_window("Rename", process)
+    s.type("other")
+    s.key("alt+F4")
+
+
+def alt_f4_then_next_question(s, process, folder, shots):
+    first = s.wait_window("First", process)
+    s.type("alpha")
+    s.key("alt+F4")
+    if s.wait_window("Second", process) != first:
+        raise AssertionError("the second question opened a new window")
+    s.type("beta")
+    s.key("Return")
+
+
 def two_questions_share_one_box(s, process, folder, shots):
     first = s.wait_window("First", process)
     s.type("alpha")
@@ -145,6 +162,17 @@ def empty_answer(s, process, folder, shots):
 def chooser_picks_existing_file(s, process, folder, shots):
     s.wait_window(" Pick", process)
     s.type("hello.txt")
+    s.key("Return")
+
+
+# Opening a folder in the dialog must not move the run there: the relative
+# list entry, the relative ini=o file and the launch stay in the case folder.
+def chooser_picks_in_subfolder(s, process, folder, shots):
+    s.wait_window(" Pick", process)
+    s.type("sub")
+    s.key("Return")
+    time.sleep(1.0)
+    s.type("pick.txt")
     s.key("Return")
 
 
@@ -187,6 +215,15 @@ CASES = [
      "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
      "steps": escape_keeps_default,
      "out": 'ren "C:\\a\\b.txt" [b.txt]\n'},
+    {"name": "input_box_alt_f4_keeps_default",
+     "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
+     "steps": alt_f4_keeps_default,
+     "out": 'ren "C:\\a\\b.txt" [b.txt]\n'},
+    {"name": "input_box_alt_f4_then_next_question",
+     "ini": "ini=1 First\tFirst value\tone\nini=2 Second\tSecond value\ttwo\n"
+            "cmd=echo [$_1] [$_2]\n",
+     "steps": alt_f4_then_next_question,
+     "out": "echo [one] [beta]\n"},
     {"name": "input_box_two_questions",
      "ini": "ini=1 First\tFirst value\tone\nini=2 Second\tSecond value\ttwo\n"
             "cmd=echo [$_1] [$_2]\n",
@@ -201,6 +238,17 @@ CASES = [
      "files": {"hello.txt": b"hello\r\n"},
      "steps": chooser_picks_existing_file,
      "out": "type [{dir}\\hello.txt]\n"},
+    {"name": "chooser_picks_in_subfolder",
+     "ini": "ini=1F Pick\tAll Files|*.*\t{dir}\ncmd=echo [$_1] [$p] [$#S]\n"
+            "end=cd > where.txt\n",
+     "launch": True,
+     "list": b"rel.txt\r\n",
+     "files": {"rel.txt": b"12345", "sub/pick.txt": b"picked\r\n"},
+     "steps": chooser_picks_in_subfolder,
+     # $p of an entry without a folder is the current folder as it stands,
+     # without a final backslash; a word with $p is quoted.
+     "out": 'echo [{dir}\\sub\\pick.txt] "[{dir}]" [5]\ncd > where.txt\n',
+     "expect_files": {"where.txt": "{dir}\n"}},
     {"name": "chooser_cancel_empties",
      "ini": "ini=1F Pick\tText|*.txt|\t{dir}\ncmd=type [$_1]\n",
      "steps": chooser_cancel_empties,
@@ -226,12 +274,15 @@ def run_case(case, exe, env, shots):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     here = windows_path(folder)
-    ini = "[Ask]\nini=o out.cmd\nini=k\nini=x\n" + case["ini"].replace("{dir}", here)
+    # Without ini=x the script really runs, from out.cmd, in the run's folder.
+    keep = "ini=k\n" if case.get("launch") else "ini=k\nini=x\n"
+    ini = "[Ask]\nini=o out.cmd\n" + keep + case["ini"].replace("{dir}", here)
     with open(os.path.join(folder, "ask.ini"), "wb") as f:
         f.write(crlf(ini))
     with open(os.path.join(folder, "list.lst"), "wb") as f:
-        f.write(b"C:\\a\\b.txt\r\n")
+        f.write(case.get("list", b"C:\\a\\b.txt\r\n"))
     for name, data in case.get("files", {}).items():
+        os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
 
@@ -258,9 +309,22 @@ def run_case(case, exe, env, shots):
     with open(out_path, "rb") as f:
         actual = f.read()
     expected = crlf(case["out"].replace("{dir}", here))
+    problems = []
     if actual != expected:
-        return ["--- out.cmd differs", "    expected: %r" % expected, "    actual:   %r" % actual]
-    return []
+        problems += ["--- out.cmd differs", "    expected: %r" % expected,
+                     "    actual:   %r" % actual]
+    for name, text in case.get("expect_files", {}).items():
+        path = os.path.join(folder, name)
+        wanted = crlf(text.replace("{dir}", here))
+        if not os.path.exists(path):
+            problems.append("--- %s was not written" % name)
+            continue
+        with open(path, "rb") as f:
+            found = f.read()
+        if found != wanted:
+            problems += ["--- %s differs" % name, "    expected: %r" % wanted,
+                         "    actual:   %r" % found]
+    return problems
 
 
 def main():
