@@ -22,15 +22,8 @@ if(NOT WIN32 OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8 OR NOT TARGET zelk)
   return()
 endif()
 
-# The version the program's banner prints.
-file(STRINGS "${PROJECT_SOURCE_DIR}/src/driver/usage.cpp" zelk_banner
-     REGEX "version [0-9]+\\.[0-9]+" LIMIT_COUNT 1)
-if(zelk_banner MATCHES "version ([0-9]+\\.[0-9]+)")
-  set(zelk_package_version "${CMAKE_MATCH_1}")
-else()
-  message(WARNING "no version in src/driver/usage.cpp; the package is called zelk-0-win")
-  set(zelk_package_version "0")
-endif()
+# The version the program's banner prints, set at the top of CMakeLists.txt.
+set(zelk_package_version "${ZELK_VERSION}")
 
 set(zelk_win32_tree "${PROJECT_SOURCE_DIR}/build/win32")
 
@@ -69,7 +62,7 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME zelk)
 set(CPACK_PACKAGE_VERSION "${zelk_package_version}")
 set(CPACK_PACKAGE_FILE_NAME "zelk-${zelk_package_version}-win")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Builds and runs a batch script for each file of a list")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ZELK_DESCRIPTION}")
 # One folder inside the zip, named like the zip, so that unzipping never
 # scatters files into the folder it is unzipped in.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

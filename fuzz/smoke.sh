@@ -27,6 +27,10 @@ targets="pattern expand entry shortcuts definition options"
 
 mkdir -p "$out/obj"
 
+# The banner's version, which CMake defines for its own builds.
+version=$(sed -n 's/^set(ZELK_VERSION \([0-9.]*\))$/\1/p' CMakeLists.txt)
+flags="$flags -DZELK_VERSION=\"$version\""
+
 # The program's portable sources, built once into a library; an object is
 # rebuilt when its source or any header is newer.
 newest_header=$(ls -t src/*/*.h fuzz/*.h | head -n 1)

@@ -6,6 +6,12 @@
 
 #include "platform/platform.h"
 
+// The build defines the version, once for the banner and the Windows
+// version resource.
+#ifndef ZELK_VERSION
+#error "ZELK_VERSION is defined by the build (CMakeLists.txt)"
+#endif
+
 namespace {
 
 // One printed line: text, then, where afterPath is set, the program's path
@@ -18,7 +24,7 @@ struct UsageLine {
 // Section headings: one tab, the name, a tab and a colon. Items: two tabs,
 // the key, a tab and its description.
 const UsageLine kUsageLines[] = {
-    {"Vantrel version 1.06"},
+    {"Vantrel version " ZELK_VERSION},
     {"---------------------------------"},
     {"Build & Launch a bat script for each file present in the ListFile."},
     {"---------------------------------"},

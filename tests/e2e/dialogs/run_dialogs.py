@@ -93,6 +93,11 @@ class Session:
     def key(self, name):
         self.xdotool("key", name)
 
+    def size(self, window):
+        shell = dict(line.split("=", 1) for line in
+                     self.xdotool("getwindowgeometry", "--shell", window).split())
+        return int(shell["WIDTH"]), int(shell["HEIGHT"])
+
     def screenshot(self, window, path):
         time.sleep(1.5)  # the box's controls paint after the window shows
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
@@ -107,6 +112,9 @@ class Session:
 
 def enter_keeps_default(s, process, folder, shots):
     box = s.wait_window("Rename", process)
+    # The test display is at 96 DPI, where the box keeps its 96-DPI size.
+    if s.size(box) != (300, 130):
+        raise AssertionError("the box is %d x %d, not 300 x 130" % s.size(box))
     if shots:
         s.screenshot(box, shots)
     s.key("Return")
