@@ -62,6 +62,17 @@ for exe in build/win64/zelk.exe build/win32/zelk32.exe; do
   fi
 done
 
+# Both programs embed their manifest: a resource of type 24 (RT_MANIFEST) in
+# the top level of the resource directory.
+for exe in build/win64/zelk.exe build/win32/zelk32.exe; do
+  [ -f "$exe" ] || continue
+  if ! x86_64-w64-mingw32-objdump -p "$exe" | sed -n '/The .rsrc Resource Directory/,$p' \
+      | grep -qE '^[0-9a-f]+   Entry: ID: 0x000018,'; then
+    echo "test.sh: $exe carries no manifest resource" >&2
+    failures=$((failures + 1))
+  fi
+done
+
 phase "wine prefix"
 cmake/wine-run.sh --setup || failures=$((failures + 1))
 trap 'cmake/wine-run.sh --stop' EXIT
