@@ -17,8 +17,10 @@ if(NOT WIN32 AND ZELK_PACKAGE_PYTHON3)
   set_tests_properties(docs.guide_examples PROPERTIES LABELS docs)
 endif()
 
-# Only the 64-bit tree makes the package: it holds both programs.
-if(NOT WIN32 OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8 OR NOT TARGET zelk)
+# Only the 64-bit cross-build tree makes the package: it holds both
+# programs, and gets the 32-bit one from the win32 preset.
+if(NOT WIN32 OR NOT CMAKE_CROSSCOMPILING OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8
+   OR NOT TARGET zelk)
   return()
 endif()
 
