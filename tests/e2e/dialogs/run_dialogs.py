@@ -132,6 +132,15 @@ def escape_keeps_default(s, process, folder, shots):
     s.key("Escape")
 
 
+# At 144 DPI (150 %) the box is drawn 1.5 times as large; a program that is
+# not DPI aware keeps its 96-DPI size there.
+def box_scales_with_dpi(s, process, folder, shots):
+    box = s.wait_window("Rename", process)
+    if s.size(box) != (450, 195):
+        raise AssertionError("at 144 DPI the box is %d x %d, not 450 x 195" % s.size(box))
+    s.key("Return")
+
+
 def alt_f4_keeps_default(s, process, folder, shots):
     s.wait_window("Rename", process)
     s.type("other")
@@ -223,6 +232,11 @@ CASES = [
      "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
      "steps": escape_keeps_default,
      "out": 'ren "C:\\a\\b.txt" [b.txt]\n'},
+    {"name": "input_box_scales_with_dpi",
+     "dpi": 144,
+     "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
+     "steps": box_scales_with_dpi,
+     "out": 'ren "C:\\a\\b.txt" [b.txt]\n'},
     {"name": "input_box_alt_f4_keeps_default",
      "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
      "steps": alt_f4_keeps_default,
@@ -274,6 +288,14 @@ CASES = [
 
 def crlf(text):
     return text.replace("\n", "\r\n").encode("latin-1")
+
+
+def set_dpi(env, dpi):
+    """The screen scale of a prefix, as Windows' display settings set it."""
+    for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
+        subprocess.run([WINE_RUN, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
+                        "/d", str(dpi), "/f"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def run_case(case, exe, env, shots):
@@ -350,38 +372,48 @@ def main():
         if not shutil.which(tool):
             raise SystemExit("%s is not installed" % tool)
 
-    prefix = os.path.join(ROOT, "build", "wineprefix-dialogs")
-    os.makedirs(os.path.dirname(prefix), exist_ok=True)
-    # One session at a time per prefix: each ends by stopping the prefix's
-    # server, which would end another session's program.
-    lock = open(prefix + ".session.lock", "w")
+    base_prefix = os.path.join(ROOT, "build", "wineprefix-dialogs")
+    os.makedirs(os.path.dirname(base_prefix), exist_ok=True)
+    # One session at a time: each ends by stopping its prefixes' servers,
+    # which would end another session's program.
+    lock = open(base_prefix + ".session.lock", "w")
     fcntl.flock(lock, fcntl.LOCK_EX)
+    selected = [case for case in CASES
+                if not options.substring or options.substring in case["name"]]
     xvfb, display = start_xvfb()
-    env = dict(os.environ)
-    env.update({"DISPLAY": display, "WINEDEBUG": "-all", "WINEPREFIX": prefix})
     failed = ran = 0
+    shots = options.screenshot
     try:
-        subprocess.run([WINE_RUN, "--setup"], env=env, check=True)
-        shots = options.screenshot
-        for exe in exes:
-            for case in CASES:
-                if options.substring and options.substring not in case["name"]:
-                    continue
-                ran += 1
-                start = time.monotonic()
-                problems = run_case(case, exe, env, shots)
-                shots = None
-                took = time.monotonic() - start
-                label = "%s [%s] (%.2f s)" % (case["name"], os.path.basename(exe), took)
-                if problems:
-                    failed += 1
-                    print("FAIL " + label)
-                    print("\n".join(problems))
-                else:
-                    print("ok   " + label)
-                sys.stdout.flush()
+        # The DPI belongs to the whole prefix: each DPI has a prefix of its own.
+        for dpi in sorted({case.get("dpi", 96) for case in selected}):
+            prefix = base_prefix if dpi == 96 else "%s-%ddpi" % (base_prefix, dpi)
+            env = dict(os.environ)
+            env.update({"DISPLAY": display, "WINEDEBUG": "-all", "WINEPREFIX": prefix})
+            try:
+                subprocess.run([WINE_RUN, "--setup"], env=env, check=True)
+                if dpi != 96:
+                    set_dpi(env, dpi)
+                for exe in exes:
+                    for case in selected:
+                        if case.get("dpi", 96) != dpi:
+                            continue
+                        ran += 1
+                        start = time.monotonic()
+                        problems = run_case(case, exe, env, shots if dpi == 96 else None)
+                        if dpi == 96:
+                            shots = None
+                        took = time.monotonic() - start
+                        label = "%s [%s] (%.2f s)" % (case["name"], os.path.basename(exe), took)
+                        if problems:
+                            failed += 1
+                            print("FAIL " + label)
+                            print("\n".join(problems))
+                        else:
+                            print("ok   " + label)
+                        sys.stdout.flush()
+            finally:
+                subprocess.run([WINE_RUN, "--stop"], env=env)
     finally:
-        subprocess.run([WINE_RUN, "--stop"], env=env)
         xvfb.terminate()
         xvfb.wait()
         lock.close()
