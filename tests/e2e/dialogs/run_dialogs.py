@@ -13,7 +13,9 @@ keyboard focus itself, with no window manager), answers the windows with
 xdotool, and compares out.cmd (and, where a case lets the script run, the
 files it wrote). The X server is an Xvfb started here on a free display and
 stopped by its process id; the Wine prefix is a separate one,
-build/wineprefix-dialogs, so that its desktop belongs to that display.
+build/wineprefix-dialogs, so that its desktop belongs to that display. A case
+with "dpi" runs in a prefix of its own set to that screen scale
+(build/wineprefix-dialogs-144dpi).
 """
 
 import argparse
