@@ -221,7 +221,9 @@ int storeCommandLine(DefinitionReader* reader, char* value) {
   if (commandText >= line && commandText < line + kLineBufferCapacity)
     capacity = kLineBufferCapacity - (size_t)(commandText - line);
   expandGlobals(commandText, capacity, 0);
-  if (addWords(slot->text, kSlotTextCapacity, commandText)) return 1;
+  if (addWords(slot->text, kSlotTextCapacity, commandText) &&
+      guardEntryValues(slot->text, kSlotTextCapacity) == 0)
+    return 1;
   fprintf(stderr, "A cmd= text is longer than %d characters\n", (int)kSlotTextCapacity - 1);
   return -1;
 }

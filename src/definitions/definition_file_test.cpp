@@ -263,6 +263,10 @@ TEST_F(DefinitionFileTest, DirectiveAffectsOnlyLaterLines) {
   EXPECT_STREQ("echo \"$f\"\necho $f", prePart_);
 }
 
+// The brackets around a per-entry value left outside quotes.
+#define GO "\x02"
+#define GC "\x04"
+
 TEST_F(DefinitionFileTest, WordRuleEffects) {
   struct Case {
     const char* value;
@@ -275,9 +279,19 @@ TEST_F(DefinitionFileTest, WordRuleEffects) {
       {"echo \"\" x", "echo x"},
       {"\"\"abc", "abc"},
       {"''abc", "abc"},
-      {"'a' \"$p\\x y\"", "'a' \"\"$p\\x\" y\""},  // quotes do not group
+      // Quotes do not group; the added ones leave "$p" outside quotes.
+      {"'a' \"$p\\x y\"", "'a' \"\"" GO "$p" GC "\\x\" y\""},
       {"echo a$;echo b", "echo a echo b"},  // "$;" does not split a line here
-      {"$e $v $#A $#S", "$e $v $#A $#S"},
+      {"$e $v $#A $#S", GO "$e" GC " " GO "$v" GC " $#A $#S"},
+      {"md sorted\\$e", "md sorted\\" GO "$e" GC},
+      {"ren $f \"$z\"_old.$e", "ren \"$f\" \"\"" GO "$z" GC "\"_old.$e\""},
+      // Signs written outside quotes stay outside: only the pieces between
+      // them are quoted.
+      {"echo $f>>\"C:\\l.txt\"", "echo \"$f\">>\"C:\\l.txt\""},
+      {"type $f|sort>$n.s 2>&1", "type \"$f\"|sort>\"$n.s\" 2>&1"},
+      {"echo \"a>$f\" x<$x", "echo \"a>$f\" x<\"$x\""},
+      // Two build-time passes: "$$e" is the extension again.
+      {"echo ^$e $$e", "echo " GO "^$e" GC " " GO "$e" GC},
       {"$p\\sub name.txt", "\"$p\\sub\" name.txt"},
       {"x $#T $0-", "x \"$#T\" \"$0-\""},
   };
@@ -297,8 +311,9 @@ TEST_F(DefinitionFileTest, PluginExpressionsStayWhole) {
     const char* value;
     const char* stored;
   } cases[] = {
-      {"echo $!%size@x.wdx% [C:\\a b.txt]$!  end", "echo $!%size@x.wdx% [C:\\a b.txt]$! end"},
-      {"echo $!12$!", "echo $!12$!"},
+      {"echo $!%size@x.wdx% [C:\\a b.txt]$!  end",
+       "echo " GO "$!%size@x.wdx% [C:\\a b.txt]$!" GC " end"},
+      {"echo $!12$!", "echo " GO "$!12$!" GC},
       {"copy $f $!a b$!.txt", "copy \"$f\" \"$!a b$!.txt\""},
       {"copy x$!a  b$!", "copy \"x$!a  b$!\""},
       {"\"$!a b$!\"", "\"$!a b$!\""},

@@ -34,13 +34,31 @@ void markSeparator(Appender* out, int* indicator) {
   if (*indicator >= 0) out->text[*indicator] = kPartSeparator;
 }
 
-void appendWord(const char* word, Appender* out, char* wordBuffer) {
-  size_t length = strlen(word);
+// The first "<", ">", "|" or "&" of the word outside its own double quotes
+// and outside "$!" expressions, or the word's end.
+const char* nextBareSign(const char* word) {
+  bool quoted = false;
+  for (const char* p = word; *p; ++p) {
+    if (*p == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (p[0] == '$' && p[1] == '!') {
+      const char* close = strstr(p + 2, "$!");
+      if (close) p = close + 1;
+      continue;
+    }
+    if (*p == '<' || *p == '>' || *p == '|' || *p == '&') return p;
+  }
+  return word + strlen(word);
+}
+
+// One piece of a word: expanded, then quoted by the argument rule.
+void appendPiece(const char* piece, size_t length, Appender* out, char* wordBuffer) {
   if (length + 1 > kScratchCapacity) {
     out->overflow = true;
     return;
   }
-  memcpy(wordBuffer, word, length + 1);
+  memcpy(wordBuffer, piece, length);
+  wordBuffer[length] = 0;
   expandGlobals(wordBuffer, kWordExpansionCapacity, 0);
   if (!settings.noQuote && needsQuoting(wordBuffer)) {
     out->add("\"");
@@ -48,6 +66,24 @@ void appendWord(const char* word, Appender* out, char* wordBuffer) {
     out->add("\"");
   } else {
     out->add(wordBuffer);
+  }
+}
+
+// A redirection the user glued to a token ("$f>>names.txt") stays a
+// redirection: the signs are copied as they stand and the pieces between
+// them are expanded and quoted on their own. A word without such a sign is
+// one piece.
+void appendWord(const char* word, Appender* out, char* wordBuffer) {
+  const char* piece = word;
+  for (;;) {
+    const char* sign = nextBareSign(piece);
+    if (sign > piece || !*sign) appendPiece(piece, (size_t)(sign - piece), out, wordBuffer);
+    if (!*sign) return;
+    const char* after = sign;
+    while (*after == '<' || *after == '>' || *after == '|' || *after == '&') ++after;
+    out->add(sign, (size_t)(after - sign));
+    piece = after;
+    if (!*piece) return;
   }
 }
 
@@ -104,6 +140,7 @@ int buildEncodedTemplate(char** words, int count, TemplateParts* parts) {
   bool hasEnd = parts->endIndicator > 0;
   int perFileIndex = hasPre ? 1 : 0;
   bool fits = copyPiece(out.text, perFileIndex, parts->perFilePart, kCommandCapacity);
+  if (fits && guardEntryValues(parts->perFilePart, kCommandCapacity) < 0) return -1;
   if (hasPre) fits = fits && copyPiece(out.text, 0, parts->prePart, kPartCapacity);
   else parts->prePart[0] = 0;
   if (hasEnd) fits = fits && copyPiece(out.text, perFileIndex + 1, parts->endPart, kPartCapacity);

@@ -30,13 +30,16 @@ struct TextFacts {
   ByteSet followers;
   bool hasDollar;
   bool hasMarker;
+  bool hasGuard;
 
   void scan(const char* text) {
     followers.clear();
-    hasDollar = hasMarker = false;
+    hasDollar = hasMarker = hasGuard = false;
     for (const char* p = text; *p; ++p) {
       if (*p == kEscapeMarker) {
         hasMarker = true;
+      } else if (*p == kGuardOpen) {
+        hasGuard = true;
       } else if (*p == '$') {
         hasDollar = true;
         followers.add(p[1]);
@@ -109,6 +112,8 @@ void expandForEntry(char* text, const char* entryLine) {
     }
     if (facts.holds(kPluginLead)) replacePluginExpressions(text, entryLine);
   }
+  // The values are in place: quote those the interpreter would act on.
+  if (facts.hasGuard) settleEntryGuards(text);
   if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
   // Markers come from the template, from "$$" and from names with a "$".
   if (facts.hasMarker || facts.hasDollar) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);

@@ -16,7 +16,7 @@
 
 EndSequenceHooks endSequenceHooks = {platformSystem, platformShellEdit, 0};
 
-static const char kHookFileName[] = "zelkEdit.bat ";
+static const char kHookFileName[] = "zelkEdit.bat";
 static const char kPausePrompt[] = " [paused] type Enter to continue : ";
 // After the "edit" verb the prompt has no leading blank.
 static const char kEditPausePrompt[] = "[paused] type Enter to continue : ";
@@ -45,6 +45,20 @@ static int refuse(char* out, size_t capacity) {
   return -1;
 }
 
+// The command interpreter drops the first and the last double quote of a
+// command line whenever the line is not one simply quoted program name:
+// a "(", "&" or "^" in the script's path, or a launch command in front of
+// it, is enough. One more pair around the whole line is what it drops, so
+// the quotes the line holds reach it as written and it runs the script it
+// was given, not a namesake in the current folder.
+static int closeOuterQuotes(char* out, size_t capacity, size_t* length) {
+  if (*length + 3 > capacity) return -1;
+  memmove(out + 1, out, *length + 1);
+  out[0] = '"';
+  *length += 1;
+  return appendText(out, capacity, length, "\"");
+}
+
 int buildLaunchLine(char* out, size_t capacity) {
   if (capacity == 0) return -1;
   size_t length = 0;
@@ -56,27 +70,26 @@ int buildLaunchLine(char* out, size_t capacity) {
   if (settings.launchMode == 0 &&
       appendQuotedBatchName(out, capacity, &length) < 0)
     return refuse(out, capacity);
+  if (closeOuterQuotes(out, capacity, &length) < 0) return refuse(out, capacity);
   return (int)length;
 }
 
 int buildEditHookLine(char* out, size_t capacity) {
   if (capacity == 0) return -1;
   size_t length = 0;
-  // Short names keep a folder with blanks usable unquoted; where there is
-  // none, the folder as it stands is the best we have.
-  if (appendText(out, capacity, &length, startupValues.programFolder) < 0)
-    return refuse(out, capacity);
+  // The short form of the folder where there is one; otherwise the folder
+  // as it stands. Either way the hook's path is quoted: a short name can
+  // still hold "&" or "(".
+  const char* folder = startupValues.programFolder;
   char shortFolder[kPathCapacity];
-  size_t shortLength =
-      platformShortPath(startupValues.programFolder, shortFolder, sizeof shortFolder);
-  if (shortLength > 0 && shortLength < sizeof shortFolder) {
-    length = 0;
-    out[0] = 0;
-    if (appendText(out, capacity, &length, shortFolder) < 0)
-      return refuse(out, capacity);
-  }
-  if (appendText(out, capacity, &length, kHookFileName) < 0 ||
-      appendQuotedBatchName(out, capacity, &length) < 0)
+  size_t shortLength = platformShortPath(folder, shortFolder, sizeof shortFolder);
+  if (shortLength > 0 && shortLength < sizeof shortFolder) folder = shortFolder;
+  if (appendText(out, capacity, &length, "\"") < 0 ||
+      appendText(out, capacity, &length, folder) < 0 ||
+      appendText(out, capacity, &length, kHookFileName) < 0 ||
+      appendText(out, capacity, &length, "\" ") < 0 ||
+      appendQuotedBatchName(out, capacity, &length) < 0 ||
+      closeOuterQuotes(out, capacity, &length) < 0)
     return refuse(out, capacity);
   return (int)length;
 }
@@ -140,8 +153,19 @@ void pauseAtEndWhenAsked() {
   if (settings.pauseAtEnd || settings.debugMode) pauseForEnter(kPausePrompt);
 }
 
+// Set for a named batch file, which another run may name too.
+static bool holdWanted = false;
+
+void holdBatchFileWhileRunning() { holdWanted = true; }
+
 int runEndSequence() {
+  // The editor must be able to save the file, so with an edit step the
+  // hold starts after it.
+  void* hold = 0;
+  if (holdWanted && !settings.editMode) hold = platformHoldAgainstWriters(batchOutput.fileName);
   editBatchFile();
+  if (holdWanted && settings.editMode) hold = platformHoldAgainstWriters(batchOutput.fileName);
+  holdWanted = false;
   if (settings.iniMode) releaseCommandLines();
   applyLaunchConsole();
   int status = launchBatchFile();
@@ -150,6 +174,7 @@ int runEndSequence() {
   releasePlugin();
   platformSetConsoleCP(batchOutput.savedInputCodePage);
   platformSetConsoleOutputCP(batchOutput.savedOutputCodePage);
+  platformReleaseHold(hold);
   if (!settings.keepOutput) platformDeleteFile(batchOutput.fileName);
   fflush(stdout);
   return status;

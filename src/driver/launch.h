@@ -15,6 +15,11 @@ int runEndSequence();
 // sequence, so that a console opened just for the run stays readable.
 void pauseAtEndWhenAsked();
 
+// Asks the end sequence to keep other processes from writing or deleting
+// the batch file from its close until the launch is over (a named output
+// file, which another run may open too).
+void holdBatchFileWhileRunning();
+
 // The command line that runs the finished batch file: the launch command with
 // its global tokens expanded, followed (ordinary launch) by a blank and the
 // quoted batch file name. Returns its length, or -1 when it does not fit in

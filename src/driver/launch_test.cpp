@@ -85,6 +85,8 @@ class EndSequenceTest : public ::testing::Test {
     return testing::internal::GetCapturedStdout();
   }
   std::string quotedName() const { return " \"" + batchName + "\""; }
+  // The command interpreter drops the outermost pair of every line.
+  static std::string wrapped(const std::string& line) { return "\"" + line + "\""; }
 
   std::string batchName;
   FILE* answers;
@@ -118,6 +120,7 @@ TEST_F(EndSequenceTest, LaunchLineOrdinaryAndWholeCommand) {
       expected = c.expectedWhole;
     else
       expected = "type \"" + batchName + "\"";
+    expected = wrapped(expected);
     EXPECT_EQ(expected, line);
     EXPECT_EQ((int)expected.size(), length);
   }
@@ -132,12 +135,12 @@ TEST_F(EndSequenceTest, WholeCommandGetsTheFileNameWithItsDollar) {
   strcpy(settings.launchCommand, "call $-");
   char line[kScratchCapacity];
   buildLaunchLine(line, sizeof line);
-  EXPECT_STREQ("call C:\\out\\a$b.cmd", line);
+  EXPECT_STREQ("\"call C:\\out\\a$b.cmd\"", line);
 
   settings.launchMode = 0;
   strcpy(settings.launchCommand, "");
   buildLaunchLine(line, sizeof line);
-  EXPECT_STREQ(" \"C:\\out\\a$b.cmd\"", line);
+  EXPECT_STREQ("\" \"C:\\out\\a$b.cmd\"\"", line);
 }
 
 TEST_F(EndSequenceTest, LaunchLineThatDoesNotFitIsRefused) {
@@ -147,7 +150,7 @@ TEST_F(EndSequenceTest, LaunchLineThatDoesNotFitIsRefused) {
   EXPECT_EQ(-1, buildLaunchLine(line, sizeof line));
   EXPECT_STREQ("", line);
   // Exactly the room needed, terminator included, is enough.
-  std::string expected = "notepad.exe" + quotedName();
+  std::string expected = wrapped("notepad.exe" + quotedName());
   std::vector<char> exact(expected.size() + 1);
   EXPECT_EQ((int)expected.size(), buildLaunchLine(exact.data(), exact.size()));
   EXPECT_EQ(expected, exact.data());
@@ -178,12 +181,14 @@ TEST_F(EndSequenceTest, EditHookLineNamesTheHookAndTheQuotedFile) {
   char line[kScratchCapacity];
   int length = buildEditHookLine(line, sizeof line);
   ASSERT_GT(length, 0);
-  // The folder part is the short form where the system has one.
+  // The folder part is the short form where the system has one; the
+  // hook's path is quoted, and the whole line once more.
   std::string text(line);
-  const std::string tail = "zelkEdit.bat " + quotedName();
+  const std::string tail = "zelkEdit.bat\" " + quotedName() + "\"";
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(tail, text.substr(text.size() - tail.size()));
-  std::string folder = text.substr(0, text.size() - tail.size());
+  ASSERT_EQ(0u, text.find("\"\""));
+  std::string folder = text.substr(2, text.size() - tail.size() - 2);
   EXPECT_FALSE(folder.empty());
   EXPECT_EQ('\\', folder.back());
 
@@ -222,7 +227,7 @@ TEST_F(EndSequenceTest, StatusLaunchAndCleanUp) {
     EXPECT_EQ(c.expectedStatus, status);
     if (c.expectLaunch) {
       ASSERT_EQ(1u, commandsRun.size());
-      EXPECT_EQ(quotedName(), commandsRun[0]);
+      EXPECT_EQ(wrapped(quotedName()), commandsRun[0]);
     } else {
       EXPECT_TRUE(commandsRun.empty());
     }
@@ -239,8 +244,8 @@ TEST_F(EndSequenceTest, HookEditRunsBeforeTheLaunchAndWaits) {
   int status;
   std::string out = run(&status);
   ASSERT_EQ(2u, commandsRun.size());
-  EXPECT_NE(std::string::npos, commandsRun[0].find("zelkEdit.bat " + quotedName()));
-  EXPECT_EQ(quotedName(), commandsRun[1]);
+  EXPECT_NE(std::string::npos, commandsRun[0].find("zelkEdit.bat\" " + quotedName()));
+  EXPECT_EQ(wrapped(quotedName()), commandsRun[1]);
   EXPECT_EQ(" [paused] type Enter to continue : ", out);
   EXPECT_TRUE(filesEdited.empty());
   // One prompt takes one line.

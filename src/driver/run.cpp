@@ -228,19 +228,58 @@ int readEncodedTemplate(int argc, char** argv, int listIndex, int* preIndicator,
   return 0;
 }
 
-FILE* openBatchFile() {
+// Full paths compared without regard to case, as Windows compares names.
+bool samePath(const char* a, const char* b) {
+  char fullA[kPathCapacity], fullB[kPathCapacity];
+  long part = -1;
+  if (!platformFullPath(a, fullA, sizeof fullA, &part) ||
+      !platformFullPath(b, fullB, sizeof fullB, &part))
+    return false;
+  for (size_t i = 0;; ++i) {
+    unsigned char x = (unsigned char)fullA[i], y = (unsigned char)fullB[i];
+    if (x >= 'A' && x <= 'Z') x = (unsigned char)(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = (unsigned char)(y - 'A' + 'a');
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+
+// What a named output file must never be: opened for writing it would empty
+// (or endlessly grow) the file the run reads, or overwrite the program.
+const char* forbiddenOutput(const char* name, const ListSource* list) {
+  if (!list->fromStdin && samePath(name, runParams.listFileName)) return "the list file";
+  if (settings.iniMode && samePath(name, settings.definitionFileName))
+    return "the definition file";
+  if (samePath(name, startupValues.programPath)) return "the program";
+  return 0;
+}
+
+FILE* openBatchFile(const ListSource* list) {
   bool isDefault = strcmp(settings.batchFileName, work.defaultBatchName) == 0;
-  // "$-" in the name stands for the name as written. Expanding a copy keeps
-  // the value apart from the text it is put into: in place, the second
-  // "$-" of a$-b$-c would get the half-expanded text, and the copy into
-  // the gap would read bytes it is writing.
-  char* expanded = work.batchNameExpanded;
-  copyBounded(expanded, sizeof work.batchNameExpanded, settings.batchFileName);
-  expandGlobalsAndUnmark(expanded, kBatchNameExpansion, 0);
-  copyBounded(settings.batchFileName, sizeof settings.batchFileName, expanded);
+  // Only a name the definition gave is a template: the temporary folder is
+  // taken as it stands, even when it holds a "$".
+  if (!isDefault) {
+    // "$-" in the name stands for the name as written. Expanding a copy
+    // keeps the value apart from the text it is put into: in place, the
+    // second "$-" of a$-b$-c would get the half-expanded text, and the copy
+    // into the gap would read bytes it is writing.
+    char* expanded = work.batchNameExpanded;
+    copyBounded(expanded, sizeof work.batchNameExpanded, settings.batchFileName);
+    expandGlobalsAndUnmark(expanded, kBatchNameExpansion, 0);
+    copyBounded(settings.batchFileName, sizeof settings.batchFileName, expanded);
+    const char* what = forbiddenOutput(settings.batchFileName, list);
+    if (what) {
+      printf("The output file is %s
+", what);
+      return 0;
+    }
+  }
   FILE* batch = isDefault ? createDefaultBatchFile()
                           : fopen(settings.batchFileName, settings.outputMode);
   if (!batch) return 0;
+  // Another run writing the same named file while this one runs it would
+  // hand our interpreter the rest of its script.
+  if (!isDefault) holdBatchFileWhileRunning();
   setvbuf(batch, work.batchWriteBuffer, _IOFBF, sizeof work.batchWriteBuffer);
   copyBounded(batchOutput.fileName, sizeof batchOutput.fileName, settings.batchFileName);
   copyBounded(runParams.batchNameMarked, sizeof runParams.batchNameMarked,
@@ -402,7 +441,7 @@ int runZelk(int argc, char** argv) {
     endIndicator = work.endPart[0] != 0;
   }
 
-  FILE* batch = openBatchFile();
+  FILE* batch = openBatchFile(&list);
   if (!batch) {
     printf("%s %s\n", "output file NOT opened: ", settings.batchFileName);
     return kStatusBatchNotOpened;

@@ -283,29 +283,194 @@ bool needsQuoting(const char* text) {
   return strpbrk(text, "$ \t\n\v\f\r") != 0;
 }
 
+namespace {
+
+// The redirection and chaining signs a user writes into a template word.
+bool isOperatorSign(char c) { return c == '<' || c == '>' || c == '|' || c == '&'; }
+
+// Where a "$!" ... "$!" expression that opens at text ends (just past its
+// closing "$!"), or null when it is not closed.
+const char* expressionEnd(const char* text) {
+  const char* close = strstr(text + 2, "$!");
+  return close ? close + 2 : 0;
+}
+
+// The first operator sign of word that stands outside the user's own
+// double quotes and outside plug-in expressions, or null.
+const char* firstBareOperator(const char* word) {
+  bool quoted = false;
+  for (const char* p = word; *p; ++p) {
+    if (*p == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (p[0] == '$' && p[1] == '!') {
+      const char* end = expressionEnd(p);
+      if (end) p = end - 1;
+      continue;
+    }
+    if (isOperatorSign(*p)) return p;
+  }
+  return 0;
+}
+
+// The word rule for a word without bare operator signs.
+bool keepsWordUnquoted(const char* word, size_t length) {
+  if (length > 0 && word[0] == '"' && word[length - 1] == '"') return true;
+  if (length >= 2 && strncmp(word, "$!", 2) == 0 && strcmp(word + length - 2, "$!") == 0)
+    return true;
+  if (strpbrk(word, " \t")) return false;
+  if (!strchr(word, '$')) return true;
+  static const char* const kQuotedTokens[] = {
+      "$f", "$p", "$P", "$n", "$x", "$z", "$L", "$-", "$0", "$1", "$2", "$3",
+      "$4", "$5", "$6", "$7", "$8", "$9", "$!", "$#T", "$#a", "$#c", "$#m"};
+  for (const char* token : kQuotedTokens)
+    if (strstr(word, token)) return false;
+  return true;
+}
+
+// Appends piece (length bytes) to out, in double quotes when the word rule
+// asks for them.
+size_t appendRulePiece(char* out, const char* piece, size_t length) {
+  char saved[8192 + 1];
+  memcpy(saved, piece, length);
+  saved[length] = 0;
+  bool keep = keepsWordUnquoted(saved, length);
+  size_t used = 0;
+  if (!keep) out[used++] = '"';
+  memcpy(out + used, piece, length);
+  used += length;
+  if (!keep) out[used++] = '"';
+  return used;
+}
+
+}  // namespace
+
 const char* quoteWord(const char* word) {
-  // Words come from definition lines, at most one slot's text long.
+  // Words come from definition lines, at most one slot's text long. A
+  // piece of n bytes grows by two quotes at most, and pieces are separated
+  // by signs, so twice the word's length and the quotes always fit.
   static char quoted[2 * 8192 + 3];
   size_t length = strlen(word);
-  bool keep = settings.noQuote != 0;
-  if (!keep && length > 0 && word[0] == '"' && word[length - 1] == '"') keep = true;
-  if (!keep && length >= 2 && strncmp(word, "$!", 2) == 0 &&
-      strcmp(word + length - 2, "$!") == 0)
-    keep = true;
-  if (!keep && !strpbrk(word, " \t")) {
-    keep = true;
-    if (strchr(word, '$')) {
-      static const char* const kQuotedTokens[] = {
-          "$f", "$p", "$P", "$n", "$x", "$z", "$L", "$-", "$0", "$1", "$2", "$3",
-          "$4", "$5", "$6", "$7", "$8", "$9", "$!", "$#T", "$#a", "$#c", "$#m"};
-      for (const char* token : kQuotedTokens)
-        if (strstr(word, token)) keep = false;
-    }
+  if (settings.noQuote || length > 8192) return word;
+  // A redirection the user glued to a token ("$f>>list.txt") must stay a
+  // redirection: the quotes go around the pieces between the signs.
+  const char* sign = firstBareOperator(word);
+  size_t used = 0;
+  if (!sign) {
+    used = appendRulePiece(quoted, word, length);
+    if (used == length) return word;
+    quoted[used] = 0;
+    return quoted;
   }
-  if (keep || length + 3 > sizeof quoted) return word;
-  quoted[0] = '"';
-  memcpy(quoted + 1, word, length);
-  quoted[length + 1] = '"';
-  quoted[length + 2] = 0;
+  const char* piece = word;
+  while (sign) {
+    if (sign > piece) used += appendRulePiece(quoted + used, piece, (size_t)(sign - piece));
+    const char* after = sign;
+    while (isOperatorSign(*after)) quoted[used++] = *after++;
+    piece = after;
+    sign = firstBareOperator(piece);
+  }
+  size_t rest = strlen(piece);
+  if (rest > 0) used += appendRulePiece(quoted + used, piece, rest);
+  quoted[used] = 0;
   return quoted;
+}
+
+namespace {
+
+// Length of the path token at text (which starts with "$"), or 0. The
+// longer forms are replaced first in the per-entry pass, so they win here.
+size_t pathTokenLength(const char* text) {
+  char kind = text[1];
+  if (kind == 'f' || kind == 'n' || kind == 'v' || kind == 'x' || kind == 'z' || kind == 'e')
+    return 2;
+  if (kind != 'p') return 0;
+  char level = text[2];
+  if (level == '!' || (level >= '1' && level <= '9')) return 3;
+  if ((level == '-' || level == '+' || level == '*' || level == '#') && text[3] >= '1' &&
+      text[3] <= '9')
+    return 4;
+  return 2;
+}
+
+// Signs that make the interpreter act (chain, pipe, redirect, escape,
+// group) and the separators it splits arguments at.
+bool isHostileValueByte(char c) { return strchr("&|<>^() \t,;=", c) != 0 && c != 0; }
+
+void bracket(char* text, size_t at, size_t tokenLength, size_t length) {
+  memmove(text + at + tokenLength + 2, text + at + tokenLength, length - at - tokenLength + 1);
+  memmove(text + at + 1, text + at, tokenLength);
+  text[at] = kGuardOpen;
+  text[at + tokenLength + 1] = kGuardClose;
+}
+
+}  // namespace
+
+int guardEntryValues(char* text, size_t capacity) {
+  if (settings.noQuote) return 0;
+  size_t length = strlen(text);
+  bool quoted = false;
+  for (size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      quoted = false;
+      continue;
+    }
+    if (c == '$' && text[i + 1] == '$') {  // a literal "$" in the per-entry pass
+      ++i;
+      continue;
+    }
+    size_t tokenLength = 0;
+    if (c == '$' && text[i + 1] == '!') {
+      // The quotes inside an expression go with it: they are not counted.
+      const char* end = expressionEnd(text + i);
+      if (!end) break;  // an open expression takes the rest of the text
+      tokenLength = (size_t)(end - (text + i));
+    } else if (c == '"') {
+      quoted = !quoted;
+      continue;
+    } else if (!quoted && c == '^') {
+      // "^" makes the next byte plain text, a quote too. Before a value it
+      // would only cover the value's first byte (or an added quote): it
+      // goes into the brackets with the token.
+      if (text[i + 1] != '$' || text[i + 2] == '$') {
+        ++i;
+        continue;
+      }
+      size_t valueLength = text[i + 2] == '!' ? 0 : pathTokenLength(text + i + 1);
+      if (valueLength == 0) continue;
+      tokenLength = valueLength + 1;
+    } else if (c == '$') {
+      tokenLength = pathTokenLength(text + i);
+    }
+    if (tokenLength == 0) continue;
+    if (!quoted) {
+      if (length + 3 > capacity) return -1;
+      bracket(text, i, tokenLength, length);
+      length += 2;
+      tokenLength += 2;
+    }
+    i += tokenLength - 1;
+  }
+  return 0;
+}
+
+void settleEntryGuards(char* text) {
+  char* out = text;
+  const char* p = text;
+  while (*p) {
+    const char* close = *p == kGuardOpen ? strchr(p + 1, kGuardClose) : 0;
+    if (!close) {
+      *out++ = *p++;
+      continue;
+    }
+    bool hostile = false;
+    for (const char* v = p + 1; v < close && !hostile; ++v) hostile = isHostileValueByte(*v);
+    size_t n = (size_t)(close - p - 1);
+    if (hostile) *out++ = '"';
+    memmove(out, p + 1, n);
+    out += n;
+    if (hostile) *out++ = '"';
+    p = close + 1;
+  }
+  *out = 0;
 }

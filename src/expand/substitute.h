@@ -61,7 +61,26 @@ void addGlobalTokenStarts(ByteSet* set, bool withParameters);
 bool needsQuoting(const char* text);
 
 // The definition-file word rule: the word itself, or the word in double
-// quotes. The result lives in a static buffer valid until the next call.
+// quotes. Operator signs ("<", ">", "|", "&") the word holds outside its own
+// quotes stay outside: the rule quotes the pieces between them. The result
+// lives in a static buffer valid until the next call.
 const char* quoteWord(const char* word);
+
+// Bytes that bracket a per-entry value standing outside double quotes in a
+// finished template, until the per-entry pass has replaced it.
+const char kGuardOpen = 0x02;
+const char kGuardClose = 0x04;
+
+// Brackets every path token and "$!" expression of a finished per-file
+// template that stands outside double quotes (as the command interpreter
+// counts them, line by line) with kGuardOpen and kGuardClose. Nothing is
+// bracketed when quoting is off. 0, or -1 when the text would outgrow its
+// capacity (it is then left as it was up to the token that did not fit).
+int guardEntryValues(char* text, size_t capacity);
+
+// After the per-entry pass: a bracketed value that holds a sign the command
+// interpreter would act on, or a blank, is put in double quotes; any other
+// loses its brackets, so it is written as it stands.
+void settleEntryGuards(char* text);
 
 #endif  // ZELK_EXPAND_SUBSTITUTE_H_

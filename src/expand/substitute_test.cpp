@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "driver/run_state.h"
 
@@ -175,10 +176,89 @@ TEST(Quoting, WordRule) {
       {"$0-", "\"$0-\""},
       {"$5", "\"$5\""},
       {"$v:", "$v:"},
+      // Signs outside the word's own quotes stay outside the added ones.
+      {"$f>>\"l.txt\"", "\"$f\">>\"l.txt\""},
+      {"$f>>l$n", "\"$f\">>\"l$n\""},
+      {">$n", ">\"$n\""},
+      {"a&b", "a&b"},
+      {"\"a|$f\"", "\"a|$f\""},
+      {"$!a>b$!", "$!a>b$!"},
+      {"$e|more", "$e|more"},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.expected, quoteWord(c.word)) << c.word;
   settings.noQuote = 'q';
   EXPECT_STREQ("$f", quoteWord("$f"));
+}
+
+// Brackets around per-entry values outside quotes, shown as "{" and "}".
+std::string shownGuards(const char* text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (c == kGuardOpen) c = '{';
+    if (c == kGuardClose) c = '}';
+  }
+  return shown;
+}
+
+TEST(Quoting, GuardsMarkValuesOutsideQuotes) {
+  resetRunState();
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* guarded;
+  } cases[] = {
+      {"quoted tokens stay", "copy \"$f\" \"$p\\x\"", "copy \"$f\" \"$p\\x\""},
+      {"bare extension", "md sorted\\$e", "md sorted\\{$e}"},
+      {"levels take their digit", "x $p1 $p-2 $p+3 $p*4 $p#5 $p! $p", "x {$p1} {$p-2} {$p+3} {$p*4} {$p#5} {$p!} {$p}"},
+      {"level sign without digit", "$p-x", "{$p}-x"},
+      {"added quotes cancelled", "ren \"$f\" \"\"$z\"_old.$e\"", "ren \"$f\" \"\"{$z}\"_old.$e\""},
+      {"each line starts unquoted", "echo \"a\n$n\"", "echo \"a\n{$n}\""},
+      {"literal dollar", "echo $$f $$$e", "echo $$f $${$e}"},
+      {"escaped quote", "echo ^\"$n", "echo ^\"{$n}"},
+      {"caret before a value", "echo ^$n", "echo {^$n}"},
+      {"expression whole", "echo $!a \"$f\"$! $n", "echo {$!a \"$f\"$!} {$n}"},
+      {"open expression", "echo $!a $n", "echo $!a $n"},
+      {"file facts and counters", "echo $#S $i $c", "echo $#S $i $c"},
+  };
+  for (const Case& c : cases) {
+    char text[256];
+    strcpy(text, c.text);
+    EXPECT_EQ(0, guardEntryValues(text, sizeof text)) << c.name;
+    EXPECT_EQ(c.guarded, shownGuards(text)) << c.name;
+  }
+  char small[8] = "x $e";
+  EXPECT_EQ(-1, guardEntryValues(small, 6));
+  settings.noQuote = 'q';
+  char off[16] = "md $e";
+  EXPECT_EQ(0, guardEntryValues(off, sizeof off));
+  EXPECT_STREQ("md $e", off);
+}
+
+TEST(Quoting, SettledGuardsQuoteOnlyWhatTheInterpreterWouldAct) {
+  struct Case {
+    const char* value;
+    const char* written;
+  } cases[] = {
+      {"jpg", "md s\\jpg"},
+      {"jpg&del victim&rem", "md s\\\"jpg&del victim&rem\""},
+      {"a b", "md s\\\"a b\""},
+      {"x|y", "md s\\\"x|y\""},
+      {"x<y>z", "md s\\\"x<y>z\""},
+      {"x^y", "md s\\\"x^y\""},
+      {"(x)", "md s\\\"(x)\""},
+      {"x,y;z=w", "md s\\\"x,y;z=w\""},
+      {"", "md s\\"},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("md s\\") + kGuardOpen + c.value + kGuardClose;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    settleEntryGuards(buffer.data());
+    EXPECT_STREQ(c.written, buffer.data()) << c.value;
+  }
+  char lone[] = "a\x02" "b";
+  settleEntryGuards(lone);
+  EXPECT_STREQ("a\x02" "b", lone);
 }
 
 }  // namespace

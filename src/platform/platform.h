@@ -66,6 +66,11 @@ int platformDeleteFile(const char* path);  // non-zero on success
 // or cannot be created.
 FILE* platformCreateNewFile(const char* path);
 int platformFileExists(const char* path);
+// Opens path for reading so that, until platformReleaseHold, no process can
+// open it for writing or delete it (readers are let in). Null when the file
+// cannot be held.
+void* platformHoldAgainstWriters(const char* path);
+void platformReleaseHold(void* hold);
 
 // Time.
 int64_t platformTime();
@@ -88,6 +93,9 @@ void platformDiscardStdinBuffer();
 void platformClipboardText(char* out, size_t capacity);
 
 // Run-time libraries (the content plug-in).
+// Takes the current folder out of the library search for the rest of the
+// run; the program's folder, the system folders and PATH stay.
+void platformRestrictLibrarySearch();
 void* platformLoadLibrary(const char* name);
 void* platformGetProcAddress(void* library, const char* name);
 void platformFreeLibrary(void* library);

@@ -196,6 +196,10 @@ FILE* platformCreateNewFile(const char* path) {
 
 int platformFileExists(const char* path) { return access(path, F_OK) == 0; }
 
+// POSIX has no share modes; the stand-in holds nothing.
+void* platformHoldAgainstWriters(const char*) { return 0; }
+void platformReleaseHold(void*) {}
+
 int64_t platformTime() { return (int64_t)time(0); }
 
 int platformLocalTime(int64_t t, struct tm* out) {
@@ -230,9 +234,13 @@ void platformClipboardText(char* out, size_t capacity) {
   if (capacity) out[0] = 0;
 }
 
+static bool librarySearchRestricted = false;
+
+void platformRestrictLibrarySearch() { librarySearchRestricted = true; }
+
 void* platformLoadLibrary(const char* name) {
   void* library = dlopen(name, RTLD_NOW);
-  if (!library && !strchr(name, '/')) {
+  if (!library && !librarySearchRestricted && !strchr(name, '/')) {
     // Windows also searches the current folder; dlopen needs a path for that.
     char local[1024];
     snprintf(local, sizeof local, "./%s", name);

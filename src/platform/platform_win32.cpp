@@ -144,6 +144,18 @@ int platformFileExists(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+void* platformHoldAgainstWriters(const char* path) {
+  // Sharing read only: a writer (another run's fopen) and a deleter are
+  // refused while the command interpreter may still read the file.
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, NULL);
+  return file == INVALID_HANDLE_VALUE ? 0 : (void*)file;
+}
+
+void platformReleaseHold(void* hold) {
+  if (hold) CloseHandle((HANDLE)hold);
+}
+
 int64_t platformTime() { return _time64(NULL); }
 
 int platformLocalTime(int64_t t, struct tm* out) {
@@ -193,6 +205,11 @@ void platformClipboardText(char* out, size_t capacity) {
     GlobalUnlock(data);
   }
   CloseClipboard();
+}
+
+void platformRestrictLibrarySearch() {
+  // An empty text removes the current folder from LoadLibrary's search.
+  SetDllDirectoryA("");
 }
 
 void* platformLoadLibrary(const char* name) { return (void*)LoadLibraryA(name); }
