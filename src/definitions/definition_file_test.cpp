@@ -311,9 +311,8 @@ TEST_F(DefinitionFileTest, PluginExpressionsStayWhole) {
     const char* value;
     const char* stored;
   } cases[] = {
-      {"echo $!%size@x.wdx% [C:\\a b.txt]$!  end",
-       "echo " GO "$!%size@x.wdx% [C:\\a b.txt]$!" GC " end"},
-      {"echo $!12$!", "echo " GO "$!12$!" GC},
+      {"echo $!%size@x.wdx% [C:\\a b.txt]$!  end", "echo $!%size@x.wdx% [C:\\a b.txt]$! end"},
+      {"echo $!12$!", "echo $!12$!"},
       {"copy $f $!a b$!.txt", "copy \"$f\" \"$!a b$!.txt\""},
       {"copy x$!a  b$!", "copy \"x$!a  b$!\""},
       {"\"$!a b$!\"", "\"$!a b$!\""},

@@ -250,4 +250,30 @@ TEST(Run, UnknownTokensFollowTheTemplateKind) {
   platformDeleteFile(ini.c_str());
 }
 
+// The temporary folder is taken as it stands: a "$T" in it is no token.
+TEST(Run, TemporaryFolderWithDollarIsNoTemplate) {
+  std::string folder = makeOwnFolder("$Temp");
+  std::string list = ownTempName("dollar_temp.lst");
+  writeText(list, "C:\\a.txt\n");
+  long before = (long)(int32_t)platformTime();
+  int status;
+  {
+    TempFolderOverride dollar(folder);
+    status = runWords({"zelk", "-kxq", list, "echo", "$n"});
+  }
+  long after = (long)(int32_t)platformTime();
+  platformDeleteFile(list.c_str());
+  EXPECT_EQ(1, status);
+  int scripts = 0;
+  for (long t = before; t <= after; ++t) {
+    std::string name = folder + "zelk_" + std::to_string(t) + ".cmd";
+    if (!platformFileExists(name.c_str())) continue;
+    EXPECT_EQ("echo a.txt\n", readText(name));
+    platformDeleteFile(name.c_str());
+    ++scripts;
+  }
+  removeOwnFolder(folder);
+  EXPECT_EQ(1, scripts);
+}
+
 }  // namespace

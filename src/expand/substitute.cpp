@@ -421,10 +421,13 @@ int guardEntryValues(char* text, size_t capacity) {
     }
     size_t tokenLength = 0;
     if (c == '$' && text[i + 1] == '!') {
-      // The quotes inside an expression go with it: they are not counted.
+      // An expression goes to the plug-in whole: no brackets inside it, and
+      // its quotes are not counted, as they go with it. Its answer is not
+      // a name and is written as the plug-in gives it.
       const char* end = expressionEnd(text + i);
       if (!end) break;  // an open expression takes the rest of the text
-      tokenLength = (size_t)(end - (text + i));
+      i = (size_t)(end - text) - 1;
+      continue;
     } else if (c == '"') {
       quoted = !quoted;
       continue;

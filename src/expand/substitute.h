@@ -71,7 +71,7 @@ const char* quoteWord(const char* word);
 const char kGuardOpen = 0x02;
 const char kGuardClose = 0x04;
 
-// Brackets every path token and "$!" expression of a finished per-file
+// Brackets every path token of a finished per-file
 // template that stands outside double quotes (as the command interpreter
 // counts them, line by line) with kGuardOpen and kGuardClose. Nothing is
 // bracketed when quoting is off. 0, or -1 when the text would outgrow its

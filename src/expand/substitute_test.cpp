@@ -216,7 +216,7 @@ TEST(Quoting, GuardsMarkValuesOutsideQuotes) {
       {"literal dollar", "echo $$f $$$e", "echo $$f $${$e}"},
       {"escaped quote", "echo ^\"$n", "echo ^\"{$n}"},
       {"caret before a value", "echo ^$n", "echo {^$n}"},
-      {"expression whole", "echo $!a \"$f\"$! $n", "echo {$!a \"$f\"$!} {$n}"},
+      {"expression whole", "echo $!a \"$f\"$! $n", "echo $!a \"$f\"$! {$n}"},
       {"open expression", "echo $!a $n", "echo $!a $n"},
       {"file facts and counters", "echo $#S $i $c", "echo $#S $i $c"},
   };

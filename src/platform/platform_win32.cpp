@@ -212,7 +212,63 @@ void platformRestrictLibrarySearch() {
   SetDllDirectoryA("");
 }
 
-void* platformLoadLibrary(const char* name) { return (void*)LoadLibraryA(name); }
+namespace {
+
+// The library name in folder (a text of folderLength bytes), loaded when
+// such a file is there.
+HMODULE loadFromFolder(const char* folder, size_t folderLength, const char* name) {
+  static char path[32768];
+  size_t nameLength = strlen(name);
+  if (folderLength == 0 || folderLength + nameLength + 2 > sizeof path) return NULL;
+  memcpy(path, folder, folderLength);
+  size_t used = folderLength;
+  if (path[used - 1] != '\\' && path[used - 1] != '/') path[used++] = '\\';
+  memcpy(path + used, name, nameLength + 1);
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return NULL;
+  // Libraries the plug-in needs are then looked for beside it first.
+  return LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+HMODULE loadFromPathVariable(const char* name) {
+  static char path[32768];
+  DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
+  if (length == 0 || length >= sizeof path) return NULL;
+  for (const char* entry = path; *entry;) {
+    const char* end = strchr(entry, ';');
+    size_t entryLength = end ? (size_t)(end - entry) : strlen(entry);
+    HMODULE library = loadFromFolder(entry, entryLength, name);
+    if (library) return library;
+    entry += entryLength;
+    if (*entry == ';') ++entry;
+  }
+  return NULL;
+}
+
+}  // namespace
+
+void* platformLoadLibrary(const char* name) {
+  if (strpbrk(name, "\\/:")) return (void*)LoadLibraryA(name);
+  // The system's own search for a bare name also looks in the current
+  // folder, where the files being processed lie (and not every system
+  // drops it for SetDllDirectoryA("")). So the search is done here, in the
+  // system's order less that folder: the program's folder, the system
+  // folders, then PATH.
+  static char folder[32768];
+  DWORD length = GetModuleFileNameA(NULL, folder, sizeof folder);
+  HMODULE library = NULL;
+  if (length > 0 && length < sizeof folder) {
+    char* slash = strrchr(folder, '\\');
+    if (slash) library = loadFromFolder(folder, (size_t)(slash - folder) + 1, name);
+  }
+  length = GetSystemDirectoryA(folder, sizeof folder);
+  if (!library && length > 0 && length < sizeof folder)
+    library = loadFromFolder(folder, length, name);
+  length = GetWindowsDirectoryA(folder, sizeof folder);
+  if (!library && length > 0 && length < sizeof folder)
+    library = loadFromFolder(folder, length, name);
+  if (!library) library = loadFromPathVariable(name);
+  return (void*)library;
+}
 
 void* platformGetProcAddress(void* library, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress((HMODULE)library, name));

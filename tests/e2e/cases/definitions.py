@@ -193,6 +193,7 @@ CASES = [
         "files": {"e.ini": b"[E]\r\nini=o out.cmd\r\nini=k\r\nini=x\r\n"
                            b"cmd=echo $!%size@x.wdx% [C:\\a b.txt]$! $f\r\n",
                   "FOLIO_WDX.wdx": from_build("plugin/FOLIO_WDX.wdx")},
+        "copy_exe": True,  # the library is looked for beside the program
         "args": ["-I", "e.ini", "{list}", "E"],
         "status": 1,
         "batch": "out.cmd",

@@ -2,7 +2,8 @@
 
 The plug-in is built into plugin/ below the build folder, where the program
 does not find it by itself; a case that wants it copies it into the case
-folder, the current directory of the run. Its call log, plugin.log, is
+folder, the current directory of the run, and runs a copy of the program
+there (the current folder alone is not searched for the library). Its call log, plugin.log, is
 written there too (ZELK_PLUGIN_LOG), so that each case checks which entry
 point was called, with which arguments, and how often; the 32-bit program
 passes the same log only if it calls the __stdcall exports correctly.
@@ -143,3 +144,8 @@ CASES = [
             *(formatted(A, "%%Big%%%d" % i) for i in range(1, 10)))},
     },
 ]
+
+# The library is found beside the program, never in the current folder alone.
+for _case in CASES:
+    if "FOLIO_WDX.wdx" in _case.get("files", {}):
+        _case["copy_exe"] = True
