@@ -279,12 +279,13 @@ TEST_F(DefinitionFileTest, WordRuleEffects) {
       {"echo \"\" x", "echo x"},
       {"\"\"abc", "abc"},
       {"''abc", "abc"},
-      // Quotes do not group; the added ones leave "$p" outside quotes.
-      {"'a' \"$p\\x y\"", "'a' \"\"" GO "$p" GC "\\x\" y\""},
+      // Words with quotes of their own keep them as they are, so quotes
+      // written across words still group.
+      {"'a' \"$p\\x y\"", "'a' \"$p\\x y\""},
       {"echo a$;echo b", "echo a echo b"},  // "$;" does not split a line here
       {"$e $v $#A $#S", GO "$e" GC " " GO "$v" GC " $#A $#S"},
       {"md sorted\\$e", "md sorted\\" GO "$e" GC},
-      {"ren $f \"$z\"_old.$e", "ren \"$f\" \"\"" GO "$z" GC "\"_old.$e\""},
+      {"ren $f \"$z\"_old.$e", "ren \"$f\" \"$z\"_old." GO "$e" GC},
       // Signs written outside quotes stay outside: only the pieces between
       // them are quoted.
       {"echo $f>>\"C:\\l.txt\"", "echo \"$f\">>\"C:\\l.txt\""},

@@ -60,7 +60,9 @@ void appendPiece(const char* piece, size_t length, Appender* out, char* wordBuff
   memcpy(wordBuffer, piece, length);
   wordBuffer[length] = 0;
   expandGlobals(wordBuffer, kWordExpansionCapacity, 0);
-  if (!settings.noQuote && needsQuoting(wordBuffer)) {
+  // A word with quotes of its own is quoted as the user wrote it: quotes
+  // added around it would cancel theirs and leave the value bare.
+  if (!settings.noQuote && needsQuoting(wordBuffer) && !strchr(wordBuffer, '"')) {
     out->add("\"");
     out->add(wordBuffer);
     out->add("\"");

@@ -314,7 +314,9 @@ const char* firstBareOperator(const char* word) {
 
 // The word rule for a word without bare operator signs.
 bool keepsWordUnquoted(const char* word, size_t length) {
-  if (length > 0 && word[0] == '"' && word[length - 1] == '"') return true;
+  // A word with quotes of its own is quoted as the user wrote it: quotes
+  // added around it would cancel theirs and leave the value bare.
+  if (memchr(word, '"', length)) return true;
   if (length >= 2 && strncmp(word, "$!", 2) == 0 && strcmp(word + length - 2, "$!") == 0)
     return true;
   if (strpbrk(word, " \t")) return false;

@@ -10,7 +10,7 @@ import glob
 import os
 import pwd
 
-from case_support import ABSENT, ANY, DIR, Regex, at_run_time, kept_batch, lines
+from case_support import ABSENT, ANY, DIR, Regex, at_run_time, from_build, kept_batch, lines
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
@@ -545,5 +545,187 @@ CASES += [
         "stderr": b"",
         "expect_files": {"a.txt.bak": b"A", "b.txt.bak": b"B",
                          "list.lst": nothing_else("a.txt.bak", "b.txt.bak")},
+    },
+]
+
+# --- Launch, quoting and output files that hold (their own block) -------------------
+
+VICTIM = {"victim.txt": b"V"}
+DECOY = {"my.bat": b"@del victim.txt\r\n"}
+HOSTILE_EXT = "photo.jpg&del victim&rem"
+HOSTILE_STEM = "my file&del victim.txt&rem"
+
+
+def _defs(*lines_):
+    return "".join(line + "\r\n" for line in lines_).encode("latin-1")
+
+
+CASES += [
+    # A script path holding "(" and a blank: the interpreter would drop the
+    # quotes and start my.bat from the current folder, which deletes the
+    # victim. The script itself runs.
+    {
+        "name": "hostile_b_launch_script_name_with_parentheses",
+        "list": b"a.txt\r\n",
+        "files": dict(VICTIM, **DECOY, **{
+            "a.txt": b"A",
+            "defs.ini": _defs("[Cmd]", "ini=o my script (new).cmd", "cmd=copy $f $f.bak")}),
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"a.txt.bak": b"A", "victim.txt": b"V", "my script (new).cmd": ABSENT,
+                         "list.lst": nothing_else("a.txt.bak")},
+    },
+    # The same through a whole launch command that names the script.
+    {
+        "name": "hostile_b_launch_whole_command_with_parentheses",
+        "list": b"a.txt\r\n",
+        "files": dict(VICTIM, **DECOY, **{
+            "a.txt": b"A",
+            "defs.ini": _defs("[Cmd]", "ini=o my script (new).cmd", 'ini=X "$-"',
+                              "cmd=copy $f $f.bak")}),
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"a.txt.bak": b"A", "victim.txt": b"V", "my script (new).cmd": ABSENT,
+                         "list.lst": nothing_else("a.txt.bak")},
+    },
+    # An extension is not quoted by the word rule; one that holds "&" and a
+    # blank is, so the folder is made and nothing else runs.
+    {
+        "name": "hostile_b_bare_extension_with_operators",
+        "list": HOSTILE_EXT.encode("latin-1") + b"\r\n",
+        "files": dict(VICTIM, **{HOSTILE_EXT: b"P", "sorted": DIR,
+                                 "defs.ini": _defs("[Cmd]", "cmd=md sorted\\$e")}),
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"victim.txt": b"V", HOSTILE_EXT: b"P",
+                         "list.lst": nothing_else("sorted/jpg&del victim&rem")},
+    },
+    # The user's own quotes around "$z": the added ones no longer cancel
+    # them, and the copy gets its new name. (Wine's ren ends a name at a
+    # quote inside it, so copy shows it.)
+    {
+        "name": "hostile_b_user_quotes_around_a_value",
+        "list": (HOSTILE_STEM + ".jpg\r\n").encode("latin-1"),
+        "files": dict(VICTIM, **{HOSTILE_STEM + ".jpg": b"J",
+                                 "defs.ini": _defs("[Cmd]", 'cmd=copy $f "$z"_old.$e')}),
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"victim.txt": b"V", HOSTILE_STEM + "_old.jpg": b"J",
+                         HOSTILE_STEM + ".jpg": b"J",
+                         "list.lst": nothing_else(HOSTILE_STEM + "_old.jpg")},
+    },
+    # The same on the command line, the word holding its own quotes.
+    {
+        "name": "hostile_b_user_quotes_around_a_value_encoded",
+        "list": (HOSTILE_STEM + ".jpg\r\n").encode("latin-1"),
+        "files": dict(VICTIM, **{HOSTILE_STEM + ".jpg": b"J"}),
+        "args": ["{list}", "copy", "$f", '"$z"_old.$e'],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"victim.txt": b"V", HOSTILE_STEM + "_old.jpg": b"J",
+                         HOSTILE_STEM + ".jpg": b"J",
+                         "list.lst": nothing_else(HOSTILE_STEM + "_old.jpg")},
+    },
+    # A redirection glued to a token stays a redirection (the sample
+    # [SaveList]): the names land in the file, not on the screen.
+    {
+        "name": "hostile_b_redirection_glued_to_a_token",
+        "list": b"a b.txt\r\nc&d.txt\r\n",
+        "files": dict(VICTIM, **{"defs.ini": _defs("[Cmd]", 'pre=type nul >"names.txt"',
+                                                   'cmd=echo $f>>"names.txt"')}),
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"names.txt": b'"a b.txt"\r\n"c&d.txt"\r\n', "victim.txt": b"V",
+                         "list.lst": nothing_else("names.txt")},
+    },
+    # The same on the command line.
+    {
+        "name": "hostile_b_redirection_glued_to_a_token_encoded",
+        "list": b"a b.txt\r\nc&d.txt\r\n",
+        "files": dict(VICTIM),
+        "args": ["{list}", "echo", "$n>>names.txt"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"names.txt": b'"a b.txt"\r\n"c&d.txt"\r\n', "victim.txt": b"V",
+                         "list.lst": nothing_else("names.txt")},
+    },
+]
+
+def _nothing_else_but_program(run):
+    return nothing_else(os.path.basename(run.exe))(run)
+
+
+# An output file that is the list, the definition file or the program is
+# refused before anything is opened: status 10, every file as it was.
+for _name, _directive, _what, _shown in [
+        ("list", "ini=o list.lst", "the list file", "list.lst"),
+        ("list_append_other_case", "ini=a LIST.LST", "the list file", "LIST.LST"),
+        ("definition_file", "ini=o defs.ini", "the definition file", "defs.ini"),
+        ("program", "ini=o $0", "the program", "{exe}")]:
+    CASES.append({
+        "name": "hostile_b_output_is_" + _name,
+        "list": b"a.txt\r\n",
+        "files": dict(VICTIM, **{"a.txt": b"A",
+                                 "defs.ini": _defs("[Cmd]", _directive, "cmd=del victim.txt")}),
+        "copy_exe": _name == "program",
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 10,
+        "stdout": ("The output file is %s\r\noutput file NOT opened:  %s\r\n"
+                   % (_what, _shown)).encode("latin-1"),
+        "stderr": b"",
+        "timeout": 20,
+        "expect_files": {"victim.txt": b"V", "list.lst": b"a.txt\r\n",
+                         "defs.ini": _defs("[Cmd]", _directive, "cmd=del victim.txt"),
+                         "a.txt": _nothing_else_but_program if _name == "program"
+                                  else nothing_else()},
+    })
+
+CASES += [
+    # A second run of the same fixed ini=o name, started while the first
+    # still runs that script, cannot write it: it fails with its message,
+    # and the first run's script goes on as written.
+    {
+        "name": "hostile_b_second_run_of_one_output_name",
+        "list": b"a.txt\r\n",
+        "files": dict(VICTIM, **{
+            "a.txt": b"A", "second.lst": b"a.txt\r\n",
+            "defs.ini": _defs("[First]", "ini=o fixed.cmd",
+                              'cmd=call "$0" -I defs.ini second.lst Second',
+                              "cmd=echo first>>trace.txt", "cmd=exit /b 0",
+                              "[Second]", "ini=o fixed.cmd", "cmd=del victim.txt")}),
+        "args": ["-I", "defs.ini", "{list}", "First"],
+        "status": 0,
+        "stdout": Regex(r".*output file NOT opened:  fixed\.cmd\r\n.*"),
+        "stderr": b"",
+        "expect_files": {"victim.txt": b"V", "trace.txt": b"first\r\n", "fixed.cmd": ABSENT,
+                         "list.lst": nothing_else("trace.txt")},
+    },
+    # A plug-in library lying in the current folder, among the files, is
+    # not loaded: the expression gives nothing and the library's log stays
+    # unwritten.
+    {
+        "name": "hostile_b_plugin_library_in_current_folder",
+        "list": b"a.txt\r\n",
+        "files": dict(VICTIM, **{"a.txt": b"A",
+                                 "FOLIO_WDX.wdx": from_build("plugin/FOLIO_WDX.wdx")}),
+        "env": {"ZELK_PLUGIN_LOG": "plugin.log"},
+        "args": ["{list}", "echo", "$!Name$!", ">", "out.txt"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"out.txt": b'"" \r\n', "plugin.log": ABSENT, "victim.txt": b"V",
+                         "list.lst": nothing_else("out.txt")},
     },
 ]
