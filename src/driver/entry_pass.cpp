@@ -64,6 +64,7 @@ void expandEveryStage(char* text, const char* entryLine) {
   replaceCounterTokens(text);
   replaceFileInfoTokens(text, entryLine);
   replacePluginExpressions(text, entryLine);
+  settleEntryGuards(text);
   if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
   replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
 }

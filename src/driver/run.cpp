@@ -269,8 +269,7 @@ FILE* openBatchFile(const ListSource* list) {
     copyBounded(settings.batchFileName, sizeof settings.batchFileName, expanded);
     const char* what = forbiddenOutput(settings.batchFileName, list);
     if (what) {
-      printf("The output file is %s
-", what);
+      printf("The output file is %s\n", what);
       return 0;
     }
   }
