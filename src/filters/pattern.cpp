@@ -10,6 +10,8 @@
 #include "filters/pattern.h"
 
 #include <ctype.h>
+#include <stdint.h>
+#include <string.h>
 
 namespace {
 
@@ -39,6 +41,29 @@ struct Branch {
   const char* bar;  // the "|" itself
 };
 
+// What has to match once a piece is done: the rest of an enclosing piece,
+// matched up to that piece's subject end, then whatever follows it in turn.
+// A group's alternatives are tried against it, so that a later alternative
+// is taken when an earlier one leaves nothing the rest can match.
+struct Continuation {
+  const char* p;
+  int pLength;
+  const char* sEnd;
+  int bracketIndex;
+  const Continuation* next;
+  int id;  // equal for equal contents, so remembered states can be shared
+};
+
+// Continuations seen during one match, to give equal ones one id.
+const int kMaxContinuations = 255;
+struct ContinuationKey {
+  const char* p;
+  int pLength;
+  const char* sEnd;
+  int bracketIndex;
+  int nextId;
+};
+
 struct MatchState {
   Bracket brackets[kMaxBrackets];
   int bracketCount;
@@ -47,7 +72,31 @@ struct MatchState {
   PatternCapture* captures;
   int captureCount;
   int flags;
+  const char* pattern;
+  const char* subject;
+  bool remember;  // states may be remembered (no captures, sizes fit a key)
+  long stepsLeft;
+  ContinuationKey continuations[kMaxContinuations];
+  int continuationCount;
 };
+
+// Results of finished states of the current match, keyed by everything a
+// state's result depends on. The table lives for the run; a new match only
+// moves the generation on, so nothing is cleared per entry. A key is stored
+// whole: a lookup never answers for another state, and a state that loses
+// its place is simply computed again.
+const int kMemoBits = 16;
+const int kMemoSlots = 1 << kMemoBits;
+const int kKeyPatternLimit = 1023;  // offsets and lengths in 10 bits
+const int kKeySubjectLimit = 2046;  // offsets in 11 bits, one past the end too
+const long kStepsBeforeRemembering = 512;
+struct MemoSlot {
+  uint64_t key;
+  uint32_t generation;
+  int32_t result;
+};
+MemoSlot memoTable[kMemoSlots];
+uint32_t memoGeneration;
 
 bool isQuantifier(char c) { return c == '*' || c == '+' || c == '?'; }
 
@@ -156,13 +205,96 @@ bool setMatches(const MatchState& state, const char* items,
 int matchAlternatives(MatchState* state, const char* s, int sLength,
                       int bracketIndex);
 int matchSequence(MatchState* state, const char* p, int pLength,
-                  const char* s, int sLength, int bracketIndex);
+                  const char* s, int sLength, int bracketIndex,
+                  const Continuation* next);
+
+bool outOfSteps(MatchState* state) {
+  if (state->stepsLeft > 0) {
+    --state->stepsLeft;
+    return false;
+  }
+  state->stepsLeft = 0;
+  return true;
+}
+
+bool exhausted(const MatchState& state) { return state.stepsLeft <= 0; }
+
+// The id of a continuation with these contents; -1 when the table is full
+// (states under it are then not remembered).
+int continuationId(MatchState* state, const char* p, int pLength,
+                   const char* sEnd, int bracketIndex,
+                   const Continuation* next) {
+  int nextId = next ? next->id : 0;
+  if (nextId < 0) return -1;
+  for (int k = 0; k < state->continuationCount; ++k) {
+    const ContinuationKey& c = state->continuations[k];
+    if (c.p == p && c.pLength == pLength && c.sEnd == sEnd &&
+        c.bracketIndex == bracketIndex && c.nextId == nextId)
+      return k + 1;
+  }
+  if (state->continuationCount >= kMaxContinuations) return -1;
+  ContinuationKey& c = state->continuations[state->continuationCount++];
+  c.p = p;
+  c.pLength = pLength;
+  c.sEnd = sEnd;
+  c.bracketIndex = bracketIndex;
+  c.nextId = nextId;
+  return state->continuationCount;
+}
+
+// The key of a state, or 0 when it cannot be remembered.
+uint64_t stateKey(const MatchState& state, const char* p, int pLength,
+                  const char* s, int sLength, int bracketIndex,
+                  const Continuation* next) {
+  int nextId = next ? next->id : 0;
+  if (!state.remember || nextId < 0 || sLength < 0) return 0;
+  // A short match costs less than the table's cache misses would.
+  if (kMatchStepBudget - state.stepsLeft < kStepsBeforeRemembering) return 0;
+  uint64_t pOffset = (uint64_t)(p - state.pattern);
+  uint64_t sOffset = (uint64_t)(s - state.subject);
+  uint64_t sEnd = sOffset + (uint64_t)sLength;
+  if (pOffset > kKeyPatternLimit || sEnd > kKeySubjectLimit) return 0;
+  return 1 | pOffset << 1 | (uint64_t)pLength << 11 |
+         (uint64_t)bracketIndex << 21 | sOffset << 28 | sEnd << 39 |
+         (uint64_t)nextId << 50;
+}
+
+MemoSlot* memoSlotFor(uint64_t key) {
+  uint64_t hash = key * 0x9E3779B97F4A7C15ull;
+  return &memoTable[hash >> (64 - kMemoBits)];
+}
+
+// matchSequence for a piece that is matched again and again at the same
+// places (what follows a quantifier or a group): each state is computed once.
+int matchRest(MatchState* state, const char* p, int pLength, const char* s,
+              int sLength, int bracketIndex, const Continuation* next) {
+  uint64_t key = stateKey(*state, p, pLength, s, sLength, bracketIndex, next);
+  MemoSlot* slot = key ? memoSlotFor(key) : nullptr;
+  if (slot && slot->generation == memoGeneration && slot->key == key)
+    return slot->result;
+  int result = matchSequence(state, p, pLength, s, sLength, bracketIndex, next);
+  if (slot && !exhausted(*state)) {
+    slot->key = key;
+    slot->generation = memoGeneration;
+    slot->result = result;
+  }
+  return result;
+}
+
+// Whether what follows matches at s; no continuation always does.
+bool continuationMatches(MatchState* state, const Continuation* next,
+                         const char* s) {
+  if (!next) return true;
+  return matchRest(state, next->p, next->pLength, s, (int)(next->sEnd - s),
+                   next->bracketIndex, next->next) >= 0;
+}
 
 // "*", "+" and their non-greedy forms on the element at p (length step),
 // followed by the quantifier and the rest of the piece. Returns the length
 // matched by the element run and the rest together, or an error.
 int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
-                int restLength, const char* s, int sLength, int bracketIndex) {
+                int restLength, const char* s, int sLength, int bracketIndex,
+                const Continuation* next) {
   char quantifier = rest[-1];
   bool lazy = restLength > 0 && rest[0] == '?';
   if (lazy) {
@@ -170,25 +302,34 @@ int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
     --restLength;
   }
   int runEnd = 0, bestEnd = 0, stepResult, restResult = kNoMatch;
+  bool fitted = false;  // some run has let the rest match
   do {
     stepResult = matchSequence(state, p, step, s + runEnd, sLength - runEnd,
-                               bracketIndex);
+                               bracketIndex, nullptr);
+    if (exhausted(*state)) return kMatchBudgetExhausted;
     if (stepResult > 0) runEnd += stepResult;
     if (quantifier == '+' && stepResult < 0) break;
     if (restLength <= 0) {
       bestEnd = runEnd;
+      fitted = true;
     } else {
       // Greedy: a later run after which the rest still matches wins.
-      restResult = matchSequence(state, rest, restLength, s + runEnd,
-                                 sLength - runEnd, bracketIndex);
-      if (restResult >= 0) bestEnd = runEnd + restResult;
+      restResult = matchRest(state, rest, restLength, s + runEnd,
+                             sLength - runEnd, bracketIndex, next);
+      if (exhausted(*state)) return kMatchBudgetExhausted;
+      if (restResult >= 0) {
+        bestEnd = runEnd + restResult;
+        fitted = true;
+      }
     }
     if (lazy && bestEnd > 0) break;
   } while (stepResult > 0);
-  // No repetition fits: "*" still allows the rest to match right here.
-  if (quantifier == '*' && stepResult < 0 && restResult < 0) {
-    restResult = matchSequence(state, rest, restLength, s, sLength,
-                               bracketIndex);
+  // No run has let the rest match: "*" still allows it right here, with no
+  // repetition at all. A run that did fit is longer and stays.
+  if (quantifier == '*' && !fitted && stepResult < 0 && restResult < 0) {
+    restResult = matchRest(state, rest, restLength, s, sLength, bracketIndex,
+                           next);
+    if (exhausted(*state)) return kMatchBudgetExhausted;
     if (restResult > 0) bestEnd = restResult;
   }
   if (quantifier == '+' && bestEnd == 0) return kNoMatch;
@@ -196,20 +337,118 @@ int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
   return bestEnd;
 }
 
+// The alternatives of the group in order, on the subject piece s: the first
+// whose match lets the rest of the piece (or, with none, what follows the
+// piece) match after it. The result of the last alternative tried when none
+// does.
+int firstFittingAlternative(MatchState* state, int group, const char* s,
+                            int sLength, const char* rest, int restLength,
+                            const Continuation* inner,
+                            const Continuation* next) {
+  const Bracket& b = state->brackets[group];
+  int result = kNoMatch;
+  int restError = kNoMatch;  // an error the rest gave, kept for the caller
+  for (int k = 0; k <= b.branchCount; ++k) {
+    const char* start =
+        k == 0 ? b.start : state->branches[b.firstBranch + k - 1].bar + 1;
+    int length;
+    if (b.branchCount == 0)
+      length = b.length;
+    else if (k == b.branchCount)
+      length = (int)(b.start + b.length - start);
+    else
+      length = (int)(state->branches[b.firstBranch + k].bar - start);
+    result = matchSequence(state, start, length, s, sLength, group, inner);
+    if (exhausted(*state)) return kMatchBudgetExhausted;
+    if (result < 0) continue;
+    int restResult = 0;
+    if (restLength > 0)
+      restResult = matchRest(state, rest, restLength, s + result,
+                             (int)(inner->sEnd - (s + result)), group, next);
+    else if (!continuationMatches(state, next, s + result))
+      restResult = kNoMatch;
+    if (exhausted(*state)) return kMatchBudgetExhausted;
+    if (restResult >= 0) return result;
+    restError = restResult;
+  }
+  if (result < 0) return result;
+  // An error in the rest of the piece (a "|" walked as an operand) is the
+  // piece's result, as it would be if the piece went on after the group.
+  return restError;
+}
+
+// For a piece that must end at the end of its subject piece, made of
+// elements that each take one byte and a final "$" (the ")$" that closes
+// every filter), the number of bytes before the "$"; -1 for any other piece.
+int anchoredTailWidth(const char* p, int pLength) {
+  int width = 0;
+  for (int i = 0; i < pLength;) {
+    if (p[i] == '$') return i == pLength - 1 ? width : -1;
+    if (p[i] == '(' || p[i] == ')' || p[i] == '|' || p[i] == '^' ||
+        isQuantifier(p[i]))
+      return -1;
+    int step = p[i] == '[' ? setLength(p + i, pLength - i) : escapeLength(p + i);
+    if (step <= 0 || i + step > pLength) return -1;
+    if (i + step < pLength && isQuantifier(p[i + step])) return -1;
+    ++width;
+    i += step;
+  }
+  return -1;
+}
+
+// How far the k loop of matchGroup need go. A group matched on a subject
+// piece of length L ends at most one past it (a set at the end), so when
+// what follows must end the subject after a fixed width, shorter pieces can
+// never let it match and are not tried: the result is the same, and the
+// group that every filter is wrapped in is tried twice, not once per byte.
+int lastUsefulShortening(const char* s, int sLength, const char* rest,
+                         int restLength, const Continuation* next) {
+  const char* tail = rest;
+  int tailLength = restLength;
+  const char* frameEnd = s + sLength;
+  if (restLength <= 0) {
+    tail = next->p;
+    tailLength = next->pLength;
+    frameEnd = next->sEnd;
+  }
+  int width = anchoredTailWidth(tail, tailLength);
+  if (width < 0) return sLength;
+  long needed = (long)(frameEnd - width - s);  // where the group must end
+  long shortest = needed - 1;
+  if (shortest <= 0) return sLength;
+  long k = (long)sLength - shortest;
+  return k < 0 ? -1 : (int)k;
+}
+
 // The group that "(" stands for is the bracket after bracketIndex. A group
 // followed by more pattern is tried on the whole remaining subject first,
 // then one byte shorter at a time, until the rest of the piece matches.
 int matchGroup(MatchState* state, int group, const char* rest, int restLength,
-               const char* s, int sLength) {
+               const char* s, int sLength, const Continuation* next) {
   int n = kNoMatch;
-  if (restLength <= 0) {
+  if (restLength <= 0 && !next) {
     n = matchAlternatives(state, s, sLength, group);
   } else {
-    for (int k = 0; k <= sLength; ++k) {
-      n = matchAlternatives(state, s, sLength - k, group);
-      if (n >= 0 &&
-          matchSequence(state, rest, restLength, s + n, sLength - n, group) >= 0)
-        break;
+    // What the group's alternatives are checked against: the rest of this
+    // piece, matched up to this piece's end, or else what follows the piece.
+    Continuation after;
+    const Continuation* inner = next;
+    if (restLength > 0) {
+      after.p = rest;
+      after.pLength = restLength;
+      after.sEnd = s + sLength;
+      after.bracketIndex = group;
+      after.next = next;
+      after.id = continuationId(state, rest, restLength, s + sLength, group,
+                                next);
+      inner = &after;
+    }
+    int lastK = lastUsefulShortening(s, sLength, rest, restLength, next);
+    for (int k = 0; k <= lastK; ++k) {
+      if (outOfSteps(state)) return kMatchBudgetExhausted;
+      n = firstFittingAlternative(state, group, s, sLength - k, rest,
+                                  restLength, inner, next);
+      if (n >= 0 || n == kMatchBudgetExhausted) break;
     }
   }
   if (n < 0) return n;
@@ -230,8 +469,11 @@ int elementLength(const MatchState& state, const char* p, int remaining,
 
 // Matches the piece p against the start of s. Returns the length matched
 // (which may reach one past sLength when a set meets the end) or an error.
+// next is what follows the piece; a group at its end is checked against it.
 int matchSequence(MatchState* state, const char* p, int pLength,
-                  const char* s, int sLength, int bracketIndex) {
+                  const char* s, int sLength, int bracketIndex,
+                  const Continuation* next) {
+  if (outOfSteps(state)) return kMatchBudgetExhausted;
   if (pLength <= 0 || sLength < 0) return 0;
   int i = 0, j = 0;
   while (i < pLength && j <= sLength) {
@@ -245,7 +487,8 @@ int matchSequence(MatchState* state, const char* p, int pLength,
       if (p[i + step] == '?') {
         // "?" takes the element whenever it matches; no backtracking.
         int n = matchSequence(state, p + i, step, s + j, sLength - j,
-                              bracketIndex);
+                              bracketIndex, nullptr);
+        if (n == kMatchBudgetExhausted) return n;
         if (n >= 0) j += n;
         i += step + 1;
         continue;
@@ -253,7 +496,7 @@ int matchSequence(MatchState* state, const char* p, int pLength,
       int restStart = i + step + 1;
       int n = matchRepeat(state, p + i, step, p + restStart,
                           pLength - restStart, s + j, sLength - j,
-                          bracketIndex);
+                          bracketIndex, next);
       // The repetition has matched the rest of the piece as well.
       return n < 0 ? n : j + n;
     }
@@ -264,7 +507,7 @@ int matchSequence(MatchState* state, const char* p, int pLength,
     } else if (p[i] == '(') {
       ++bracketIndex;
       int n = matchGroup(state, bracketIndex, p + i + step,
-                         pLength - (i + step), s + j, sLength - j);
+                         pLength - (i + step), s + j, sLength - j, next);
       if (n < 0) return n;
       j += n;
     } else if (p[i] == '^') {
@@ -284,7 +527,8 @@ int matchSequence(MatchState* state, const char* p, int pLength,
 
 // Tries the bracket's branches in order; the first result above 0 wins,
 // otherwise the last branch's result stands (so an empty match only counts
-// when it comes from the last branch).
+// when it comes from the last branch). Used where nothing follows to check
+// the branches against: the whole pattern, and a group that ends it.
 int matchAlternatives(MatchState* state, const char* s, int sLength,
                       int bracketIndex) {
   const Bracket& b = state->brackets[bracketIndex];
@@ -299,8 +543,9 @@ int matchAlternatives(MatchState* state, const char* s, int sLength,
       length = (int)(b.start + b.length - start);
     else
       length = (int)(state->branches[b.firstBranch + k].bar - start);
-    result = matchSequence(state, start, length, s, sLength, bracketIndex);
-    if (result > 0) break;
+    result = matchSequence(state, start, length, s, sLength, bracketIndex,
+                           nullptr);
+    if (result > 0 || result == kMatchBudgetExhausted) break;
   }
   return result;
 }
@@ -395,8 +640,22 @@ int matchPattern(const char* pattern, const char* subject, int subjectLength,
   state.captures = captures;
   state.captureCount = captureCount;
   state.flags = flags;
+  state.pattern = pattern;
+  state.subject = subject;
+  state.stepsLeft = kMatchStepBudget;
+  state.continuationCount = 0;
   int patternLength = 0;
   while (pattern[patternLength]) ++patternLength;
+  // Captures are written as a side effect of the path taken, so a state's
+  // result alone cannot stand in for computing it again.
+  state.remember = !(captures && captureCount > 0) &&
+                   patternLength <= kKeyPatternLimit &&
+                   subjectLength <= kKeySubjectLimit - 1;
+  if (state.remember && ++memoGeneration == 0) {
+    // After 2^32 matches the stamps come round again: start afresh once.
+    memset(memoTable, 0, sizeof memoTable);
+    memoGeneration = 1;
+  }
 
   int scanned = scanPattern(&state, pattern, patternLength);
   if (scanned < 0) return scanned;
@@ -407,6 +666,9 @@ int matchPattern(const char* pattern, const char* subject, int subjectLength,
   int result = kNoMatch;
   for (int start = 0; start <= subjectLength; ++start) {
     result = matchAlternatives(&state, subject + start, subjectLength - start, 0);
+    // Once the budget has run out, some paths were never tried: no answer,
+    // a match or not, can be trusted.
+    if (exhausted(state)) return kMatchBudgetExhausted;
     if (result >= 0) return start + result;
     if (anchored) break;
   }

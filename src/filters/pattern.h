@@ -9,8 +9,16 @@ struct PatternCapture {
 
 const int kIgnoreCase = 1;
 
+// Backtracking over several quantifiers can grow as a power of the subject
+// length. Without a capture table, failed and finished states are remembered
+// and most patterns stay linear or quadratic; the budget is the backstop for
+// what that cannot bound (and for every match with a capture table).
+const int kMatchBudgetExhausted = -10;
+const long kMatchStepBudget = 4000000;
+
 // Result: >= 0 the subject offset where the match ends; -1 no match; -2 .. -9
-// errors in the pattern. The subject must be readable one byte past
+// errors in the pattern; kMatchBudgetExhausted when the match took more than
+// kMatchStepBudget steps and was given up (neither a match nor a non-match). The subject must be readable one byte past
 // subjectLength: a set is tested against that byte at the end, so a result
 // of subjectLength + 1 is possible. Captures (may be null) receive each
 // group's last non-empty match, group n in slot n-1.

@@ -72,10 +72,26 @@ const MatchCase kMatchCases[] = {
     // Groups.
     {"group_repeated", "(ab)+c", "ababc", 0, 5},
     {"group_backtracks_for_rest", "^(a.*)b$", "aab", 0, 3},
-    // The first branch that matches anything wins; a group only backtracks
-    // by shortening the subject, never into a later branch.
-    {"group_first_branch_wins", "(x|xy)z", "xyz", 0, -1},
+    // A group takes the first branch, in written order, after which the
+    // rest of the pattern matches; a later branch when an earlier one fits
+    // but leaves the rest nothing to match.
+    {"group_later_branch_when_rest_fails", "(x|xy)z", "xyz", 0, 3},
     {"group_later_branch_when_first_fails", "(xy|x)z", "xz", 0, 2},
+    {"group_first_fitting_branch_wins", "(x|xy)y*", "xyy", 0, 3},
+    {"branch_longer_extension", "^(doc|docx)$", "docx", kFold, 4},
+    {"branch_longer_extension_short", "^(doc|docx)$", "doc", kFold, 3},
+    {"branch_html", "^(htm|html)$", "HTML", kFold, 4},
+    {"branch_in_nested_group", "^((doc|docx))$", "docx", kFold, 4},
+    {"branch_then_group", "^((a|ab)(c|bcd))$", "abcd", 0, 4},
+    {"empty_branch_first_when_rest_needs_it", "^(a(|b)c)$", "ac", 0, 2},
+    // "*" keeps its longest run after which the rest matches, and tries no
+    // repetition at all only when no run fits.
+    {"star_keeps_longest_run", "^(A.*Z)$", "AzZ", kFold, 3},
+    {"star_keeps_longest_run_dot", "^(.*\\.txt)$", ".txt.txt", kFold, 8},
+    {"star_keeps_longest_run_x", "^(.*x)$", "xbox", kFold, 4},
+    {"star_keeps_longest_run_s", "^(.*s)$", "sales", kFold, 5},
+    {"star_zero_runs_when_none_fits", "^(a.*b)$", "ab", 0, 2},
+    {"star_longest_in_search", "a.*z", "azzz", 0, 4},
     {"nested_groups", "^((a|b)(c|d))e$", "bce", 0, 3},
     // "^" is relative to the attempt; only a leading one limits the search.
     {"caret_in_group_each_start", "(^a)", "ba", 0, 2},
