@@ -211,7 +211,7 @@ int storeCommandLine(DefinitionReader* reader, char* value) {
     fprintf(stderr, "Out of memory for the cmd= lines\n");
     return -1;
   }
-  char* commandText = parseFilter(slot, value);
+  char* commandText = parseFilter(slot, value, reader->lineNumber);
   reportFilterFault(reader, slot, value, commandText);
   if (settings.debugMode)
     printf("[DEBUG-INI_P] Topic %c Filter %s\n\t%s\n", slot->topic,

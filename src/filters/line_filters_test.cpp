@@ -1,14 +1,17 @@
 #include "filters/line_filters.h"
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "driver/run_state.h"
 #include "expand/file_info.h"
+#include "filters/pattern.h"
 
 namespace {
 
@@ -32,6 +35,54 @@ struct SlotFixture {
   }
   ~SlotFixture() { free(slot.filterArgument); }
 };
+
+// A test name from a line's text: letters and digits as they are, the
+// filter's signs spelled out, very long runs cut down to their length.
+std::string nameOf(const std::string& line) {
+  std::string name;
+  for (size_t i = 0; i < line.size(); ++i) {
+    unsigned char c = (unsigned char)line[i];
+    size_t run = 1;
+    while (i + run < line.size() && line[i + run] == line[i]) ++run;
+    if (run > 8) {
+      name += std::string(1, (char)c) + "x" + std::to_string(run);
+      i += run - 1;
+      continue;
+    }
+    if (isalnum(c)) {
+      name += (char)c;
+      continue;
+    }
+    switch (c) {
+      case '<': name += "lt"; break;
+      case '>': name += "_gt_"; break;
+      case '!': name += "not"; break;
+      case '#': name += "hash"; break;
+      case '=': name += "eq"; break;
+      case ':': name += "_"; break;
+      case '|': name += "_or_"; break;
+      case '.': name += "dot"; break;
+      case ',': name += "comma"; break;
+      case '*': name += "star"; break;
+      case '-': name += "to"; break;
+      case '(': name += "open"; break;
+      case ')': name += "close"; break;
+      case '$': name += "dollar"; break;
+      default: name += "_"; break;
+    }
+  }
+  return name.empty() ? "empty" : name;
+}
+
+// Makes each name of a table unique by the row number where a name repeats.
+template <typename Case>
+std::string uniqueName(const Case* table, size_t index,
+                       std::string (*nameFor)(const Case&)) {
+  std::string name = nameFor(table[index]);
+  for (size_t k = 0; k < index; ++k)
+    if (nameFor(table[k]) == name) return name + "_row" + std::to_string(index);
+  return name;
+}
 
 struct ParseCase {
   const char* line;
@@ -98,7 +149,12 @@ TEST_P(ParseTable, Slot) {
   EXPECT_STREQ(c.command, f.text) << c.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(LineFilters, ParseTable, testing::ValuesIn(kParseCases));
+std::string parseCaseName(const ParseCase& c) { return nameOf(c.line); }
+
+INSTANTIATE_TEST_SUITE_P(LineFilters, ParseTable, testing::ValuesIn(kParseCases),
+                         [](const testing::TestParamInfo<ParseCase>& info) {
+                           return uniqueName(kParseCases, info.index, parseCaseName);
+                         });
 
 // The current entry as the selection sees it.
 struct Entry {
@@ -260,6 +316,10 @@ const SelectCase kSelectCases[] = {
     {"<!e:" + repeat('a', 508) + ">L", withExtension("aaa"), false},
 };
 
+// Readable parameters in gtest's own output as well.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.line; }
+void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.line.substr(0, 80); }
+
 class SelectTable : public testing::TestWithParam<SelectCase> {
  protected:
   void SetUp() override { resetRunState(); }
@@ -296,7 +356,206 @@ TEST_P(SelectTable, Selection) {
   EXPECT_EQ(expected, out) << c.line.substr(0, 80);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineFilters, SelectTable, testing::ValuesIn(kSelectCases));
+// The entry's fields that differ from kTxt0 name the row with its line.
+std::string selectCaseName(const SelectCase& c) {
+  const Entry& e = c.entry;
+  std::string name = nameOf(c.line);
+  if (e.index != kTxt0.index) name += "_index" + std::to_string(e.index);
+  if (strcmp(e.type, kTxt0.type) != 0) name += "_" + nameOf(e.type);
+  if (e.size != kTxt0.size) name += "_size" + std::to_string((long long)e.size);
+  if (strcmp(e.extension, kTxt0.extension) != 0)
+    name += "_ext_" + nameOf(e.extension);
+  if (strcmp(e.nameNoExt, kTxt0.nameNoExt) != 0)
+    name += "_name_" + nameOf(e.nameNoExt);
+  if (strcmp(e.drive, kTxt0.drive) != 0) name += "_drive_" + nameOf(e.drive);
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFilters, SelectTable, testing::ValuesIn(kSelectCases),
+                         [](const testing::TestParamInfo<SelectCase>& info) {
+                           return uniqueName(kSelectCases, info.index, selectCaseName);
+                         });
+
+// Sizes with a unit, on every size topic and both ends of a range: K, M
+// and G are powers of the run's size divisor; a comma is a decimal point.
+struct SizeCase {
+  const char* name;
+  const char* line;
+  double divisor;
+  double size;
+  bool selected;
+};
+
+const double kK = 1024, kM = 1024 * kK, kG = 1024 * kM;
+
+const SizeCase kSizeCases[] = {
+    {"at_least_K", "<s:1K>L", 1024, kK, true},
+    {"at_least_K_below", "<s:1K>L", 1024, kK - 1, false},
+    {"at_least_K_lower_case", "<s:2k>L", 1024, 2 * kK - 1, false},
+    {"at_least_K_blank_before_unit", "<s:2 K>L", 1024, 2 * kK, true},
+    {"at_least_M", "<s:3M>L", 1024, 3 * kM, true},
+    {"at_least_M_below", "<s:3M>L", 1024, 3 * kM - 1, false},
+    {"at_least_G", "<s:1G>L", 1024, kG, true},
+    {"at_least_G_below", "<s:1G>L", 1024, kG - 1, false},
+    {"at_least_comma", "<s:1,5K>L", 1024, 1536, true},
+    {"at_least_comma_below", "<s:1,5K>L", 1024, 1535, false},
+    {"at_least_point", "<s:1.5K>L", 1024, 1535, false},
+    {"at_least_K_divisor_1000", "<s:1K>L", 1000, 1000, true},
+    {"at_least_K_divisor_1000_below", "<s:1K>L", 1000, 999, false},
+    {"at_least_M_divisor_1000", "<s:2M>L", 1000, 2e6, true},
+    {"below_K", "<!s:1K>L", 1024, kK - 1, true},
+    {"below_K_not", "<!s:1K>L", 1024, kK, false},
+    {"below_comma_M", "<!s:0,5M>L", 1024, kM / 2 - 1, true},
+    {"below_comma_M_not", "<!s:0,5M>L", 1024, kM / 2, false},
+    {"below_G_divisor_1000", "<!s:1G>L", 1000, 1e9 - 1, true},
+    {"exactly_K", "<=s:4K>L", 1024, 4 * kK, true},
+    {"exactly_K_not", "<=s:4K>L", 1024, 4 * kK + 1, false},
+    {"exactly_comma_K", "<=s:2,5K>L", 1024, 2560, true},
+    {"exactly_M_divisor_1000", "<=s:1M>L", 1000, 1e6, true},
+    {"exactly_G", "<=s:2G>L", 1024, 2 * kG, true},
+    {"other_than_K", "<#s:1K>L", 1024, kK, false},
+    {"other_than_K_other", "<#s:1K>L", 1024, kK + 1, true},
+    {"other_than_comma_M", "<#s:1,25M>L", 1024, 1.25 * kM, false},
+    {"other_than_G", "<#s:1G>L", 1024, kG + 1, true},
+    {"range_K_to_M_low_end", "<s:1K - 1M>L", 1024, kK, true},
+    {"range_K_to_M_below", "<s:1K - 1M>L", 1024, kK - 1, false},
+    {"range_K_to_M_high_end", "<s:1K - 1M>L", 1024, kM, true},
+    {"range_K_to_M_above", "<s:1K - 1M>L", 1024, kM + 1, false},
+    {"range_comma_ends", "<s:0,5K-1,5K>L", 1024, 1536, true},
+    {"range_comma_ends_above", "<s:0,5K-1,5K>L", 1024, 1537, false},
+    {"range_bytes_to_G", "<s:100 - 1G>L", 1024, kG, true},
+    {"range_divisor_1000", "<s:1K - 2K>L", 1000, 2000, true},
+    {"range_divisor_1000_above", "<s:1K - 2K>L", 1000, 2001, false},
+    {"outside_range_M", "<#s:1M - 2M>L", 1024, kM - 1, true},
+    {"outside_range_M_inside", "<#s:1M - 2M>L", 1024, 2 * kM, false},
+    {"outside_range_M_above", "<#s:1M - 2M>L", 1024, 2 * kM + 1, true},
+    {"outside_range_G_high_end", "<#s:1K-1G>L", 1024, kG, false},
+    // "!s" and "=s" read the first number of a range only.
+    {"below_range_reads_first", "<!s:1K - 4K>L", 1024, 2 * kK, false},
+    {"exactly_range_reads_first", "<=s:1K - 4K>L", 1024, kK, true},
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.line; }
+
+class SizeTable : public testing::TestWithParam<SizeCase> {
+ protected:
+  void SetUp() override { resetRunState(); }
+};
+
+TEST_P(SizeTable, Selection) {
+  const SizeCase& c = GetParam();
+  settings.sizeDivisor = c.divisor;
+  SlotFixture f(c.line);
+  setEntry(withSize(c.size));
+  char out[64];
+  buildPerFilePart(textsOf(withSize(c.size)), out, sizeof out, &f.slot, 0);
+  EXPECT_STREQ(c.selected ? "L\n" : "", out) << c.line << " on " << c.size;
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFilters, SizeTable, testing::ValuesIn(kSizeCases),
+                         [](const testing::TestParamInfo<SizeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Text that is no number, unit or range dash refuses the filter: the line
+// selects no file, negated or not, and standard error names the line.
+struct RefusedSizeCase {
+  const char* name;
+  const char* line;
+  double size;  // a size the line would select if the text were ignored
+};
+
+const RefusedSizeCase kRefusedSizeCases[] = {
+    {"at_least_unit_with_b", "<s:1KB>L", 5000},
+    {"at_least_unknown_unit", "<s:1T>L", 5000},
+    {"at_least_word", "<s:abc>L", 0},
+    {"below_words_after", "<!s:10 bytes>L", 5},
+    {"below_two_points", "<!s:1.5.3>L", 1},
+    {"exactly_letter_after", "<=s:5 x>L", 5},
+    {"exactly_word", "<=s:abc>L", 0},
+    {"other_than_unit_twice", "<#s:1KK>L", 5},
+    {"other_than_range_end_garbage", "<#s:1K - 2X>L", 5},
+    {"range_no_second_number", "<s:1K - >L", 5000},
+    {"range_second_garbage", "<s:1 - 2 3>L", 2},
+    {"thousands_comma_ambiguous", "<s:1,000>L", 5},
+    {"below_thousands_comma", "<!s:1,024K>L", 5},
+};
+
+void PrintTo(const RefusedSizeCase& c, std::ostream* os) { *os << c.line; }
+
+class RefusedSizeTable : public testing::TestWithParam<RefusedSizeCase> {
+ protected:
+  void SetUp() override { resetRunState(); }
+};
+
+TEST_P(RefusedSizeTable, SelectsNothingAndSaysWhy) {
+  const RefusedSizeCase& c = GetParam();
+  testing::internal::CaptureStderr();
+  SlotFixture f(c.line);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(kRefusedTopic, f.slot.topic) << c.line;
+  EXPECT_NE(std::string::npos, said.find("is not a size")) << said;
+  EXPECT_NE(std::string::npos, said.find("L\"")) << said;  // names the line
+  setEntry(withSize(c.size));
+  char out[64];
+  buildPerFilePart(textsOf(withSize(c.size)), out, sizeof out, &f.slot, 0);
+  EXPECT_STREQ("", out) << c.line;
+  // The same text with "!" before the topic is refused all the same.
+  std::string negated = std::string("<!") + (c.line + 1);
+  if (c.line[1] == '!' || c.line[1] == '=' || c.line[1] == '#')
+    negated = std::string("<!") + (c.line + 2);
+  testing::internal::CaptureStderr();
+  SlotFixture g(negated);
+  testing::internal::GetCapturedStderr();
+  buildPerFilePart(textsOf(withSize(c.size)), out, sizeof out, &g.slot, 0);
+  EXPECT_STREQ("", out) << negated;
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFilters, RefusedSizeTable,
+                         testing::ValuesIn(kRefusedSizeCases),
+                         [](const testing::TestParamInfo<RefusedSizeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(LineFilters, SizeMessagesNameTheDefinitionLine) {
+  CommandSlot slot;
+  memset(&slot, 0, sizeof slot);
+  char line[] = "<s:1KB>del $f";
+  testing::internal::CaptureStderr();
+  parseFilter(&slot, line, 12);
+  EXPECT_EQ("Line 12 of the definition file: \"1KB\" is not a size (a number, "
+            "then K, M or G); the line selects no file\n",
+            testing::internal::GetCapturedStderr());
+  free(slot.filterArgument);
+}
+
+TEST(LineFilters, SizeWithNoNumberIsReportedAndKeepsItsMeaning) {
+  resetRunState();
+  for (const char* line : {"<s:>L", "<=s:  >L", "<#s:>L", "<!s:>L"}) {
+    testing::internal::CaptureStderr();
+    SlotFixture f(line);
+    EXPECT_EQ("The cmd= line \"" + std::string(line) +
+                  "\": the size filter has no number\n",
+              testing::internal::GetCapturedStderr());
+    // As before: "=s" selects empty files, the others no file.
+    setEntry(withSize(0));
+    char out[16];
+    buildPerFilePart(textsOf(withSize(0)), out, sizeof out, &f.slot, 0);
+    EXPECT_STREQ(line[1] == '=' ? "L\n" : "", out) << line;
+  }
+}
+
+TEST(LineFilters, OverlongExpressionIsReported) {
+  testing::internal::CaptureStderr();
+  CommandSlot slot;
+  memset(&slot, 0, sizeof slot);
+  std::string line = "<!e:" + repeat('a', 508) + ">L";
+  parseFilter(&slot, &line[0], 7);
+  EXPECT_EQ("Line 7 of the definition file: the filter expression is longer "
+            "than 507 characters; the line selects no file\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(kRefusedTopic, slot.topic);
+}
 
 TEST(LineFilters, ExpressionOf507FitsExactly) {
   std::string expression = repeat('a', 507);
@@ -372,6 +631,52 @@ TEST_F(BuildPart, NeverWritesPastCapacity) {
   buildPerFilePart(textsOf(kTxt0), out, 1, table_, 2);
   EXPECT_EQ(0, out[0]);
   EXPECT_EQ('#', out[1]);
+}
+
+TEST_F(BuildPart, LinesLeftOutForSpaceAreReportedOncePerLine) {
+  add("aaaa");
+  add("bb");
+  add("<F:>c");
+  add("<D:>never");  // not selected: nothing to report
+  fixtures_[1]->slot.lineNumber = table_[1].lineNumber = 5;
+  char out[16];
+  testing::internal::CaptureStderr();
+  buildPerFilePart(textsOf(kTxt0), out, 8, table_, 3);
+  buildPerFilePart(textsOf(kTxt0), out, 8, table_, 3);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_STREQ("aaaa\n", out);
+  EXPECT_EQ("Line 5 of the definition file: left out for \"C:\\dir\\Report.txt\": "
+            "the lines selected for it pass 7 bytes (said once for this line)\n"
+            "The cmd= line \"c\": left out for \"C:\\dir\\Report.txt\": the lines "
+            "selected for it pass 7 bytes (said once for this line)\n",
+            said);
+}
+
+// A pattern that runs out of matching steps selects its line neither plain
+// nor negated, and says so once for the line, whatever the number of names.
+TEST_F(BuildPart, PatternOutOfStepsLeavesTheLineOut) {
+  add("<n:(.*.*.*.*)y>plain");
+  add("<!n:(.*.*.*.*)y>negated");
+  add("<n:a*>fine");
+  table_[0].lineNumber = 3;
+  std::string name(300, 'a');
+  FilterTexts texts = textsOf(kTxt0);
+  texts.name = name.c_str();
+  char out[64];
+  testing::internal::CaptureStderr();
+  buildPerFilePart(texts, out, sizeof out, table_, 2);
+  EXPECT_STREQ("fine\n", out);
+  buildPerFilePart(texts, out, sizeof out, table_, 2);
+  EXPECT_STREQ("fine\n", out);
+  std::string said = testing::internal::GetCapturedStderr();
+  std::string steps = std::to_string(kMatchStepBudget);
+  EXPECT_EQ("Line 3 of the definition file: the filter took more than " + steps +
+                " matching steps on \"" + name.substr(0, 80) +
+                "\" and the line was left out (said once for this line)\n"
+                "The cmd= line \"negated\": the filter took more than " + steps +
+                " matching steps on \"" + name.substr(0, 80) +
+                "\" and the line was left out (said once for this line)\n",
+            said);
 }
 
 TEST_F(BuildPart, FileInfoFetchedOnlyWhenNotComputed) {

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -145,7 +146,24 @@ const MatchCase kMatchCases[] = {
     {"groups_99_ok", manyOf("(", 99) + "a" + manyOf(")", 99), "a", 0, 1},
     {"groups_100", manyOf("(", 100), "a", 0, -9},
     {"scan_errors_before_subject", "(", "", 0, -3},
+    // Backtracking is bounded: remembered states give the exact answer
+    // where quantifiers run over each other on file-name lengths ...
+    {"stars_no_match_200_bytes", "^(.*.*.*.*x)$", manyOf("a", 200), kFold, -1},
+    {"stars_match_200_bytes", "^(.*.*.*.*x)$", manyOf("a", 199) + "x", kFold,
+     200},
+    {"underscores_255_bytes", "^(.*_.*_.*\\.jpg)$",
+     "IMG" + manyOf("_a", 124) + ".png", kFold, -1},
+    {"underscores_255_bytes_match", "^(.*_.*_.*\\.jpg)$",
+     "IMG" + manyOf("_a", 124) + ".jpg", kFold, 255},
+    // ... and the step budget gives up on what they cannot bound.
+    {"budget_exhausted", "^((.*.*.*.*)y)$", manyOf("a", 300), kFold,
+     kMatchBudgetExhausted},
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << "\"" << c.pattern.substr(0, 60) << "\" on \"" << c.subject.substr(0, 60)
+      << "\"";
+}
 
 class MatchTable : public testing::TestWithParam<MatchCase> {};
 
@@ -190,6 +208,33 @@ TEST(Pattern, CaptureTableTooSmall) {
   EXPECT_EQ(-7, matchPattern("(a)(b)", "ab", 2, caps, 1, 0));
   // A table of size 0 is no table.
   EXPECT_EQ(2, matchPattern("(a)(b)", "ab", 2, caps, 0, 0));
+}
+
+TEST(Pattern, BudgetBoundsMatchesWithCaptures) {
+  // With a capture table no state is remembered (captures are a side effect
+  // of the path), so only the budget ends this one.
+  std::string subject = manyOf("a", 60);
+  PatternCapture caps[1];
+  EXPECT_EQ(kMatchBudgetExhausted,
+            matchPattern("^(.*.*.*.*.*.*x)$", subject.c_str(),
+                         (int)subject.size(), caps, 1, 0));
+  // A match that fits the budget still records its groups.
+  EXPECT_EQ(4, matchPattern("^(.*.*x)$", "aaax", 4, caps, 1, 0));
+  EXPECT_EQ(4, caps[0].length);
+}
+
+TEST(Pattern, RememberedStatesDoNotLeakIntoTheNextMatch) {
+  // The same pattern, long enough to remember states, on two subjects in
+  // turn: each answer is its own.
+  std::string miss = manyOf("a", 120);
+  std::string hit = manyOf("a", 119) + "x";
+  const char* pattern = "^(.*.*.*x)$";
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(-1, matchPattern(pattern, miss.c_str(), (int)miss.size(),
+                               nullptr, 0, 0));
+    EXPECT_EQ(120, matchPattern(pattern, hit.c_str(), (int)hit.size(),
+                                nullptr, 0, 0));
+  }
 }
 
 TEST(Pattern, SetAtEndReadsOnlyTheTerminator) {
