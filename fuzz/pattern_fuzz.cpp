@@ -2,6 +2,9 @@
 // separated by the first NUL byte; each is copied into a buffer of exactly
 // its own size plus a terminator, so AddressSanitizer reports any read past
 // the terminator (the matcher may read the subject's terminator, no more).
+// It also checks that the states the matcher remembers (without a capture
+// table) never change an answer: the same match with a capture table, where
+// nothing is remembered, must give the same result.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,6 +15,7 @@ namespace {
 
 const size_t kPatternLimit = 507;   // what a filter's pattern buffer holds
 const size_t kSubjectLimit = 1023;  // a list line
+const int kCaptureSlots = 100;      // more than the 99 groups a pattern may have
 
 char* copyTerminated(const uint8_t* data, size_t size) {
   char* text = (char*)malloc(size + 1);
@@ -32,13 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   char* pattern = copyTerminated(data, patternSize);
   char* subject = copyTerminated(subjectData, subjectSize);
-  PatternCapture captures[4];
+  static PatternCapture captures[kCaptureSlots];
   int flags = patternSize > 0 && (data[0] & 1) ? kIgnoreCase : 0;
 
   int result = matchPattern(pattern, subject, (int)subjectSize, nullptr, 0, flags);
   // A set tested at the end may reach one past the subject, never further.
-  if (result > (int)subjectSize + 1 || result < -9) abort();
-  matchPattern(pattern, subject, (int)subjectSize, captures, 4, kIgnoreCase);
+  if (result > (int)subjectSize + 1 || result < kMatchBudgetExhausted) abort();
+  // With a capture table no state is remembered: the answer computed in
+  // full must be the one that the remembered states gave, unless either
+  // ran out of steps. (100 slots hold every group, so the table is never
+  // too small.)
+  int full = matchPattern(pattern, subject, (int)subjectSize, captures,
+                          kCaptureSlots, flags);
+  if (full != result && full != kMatchBudgetExhausted &&
+      result != kMatchBudgetExhausted)
+    abort();
   // The shape the line filters use: "^(" expression ")$".
   char* wrapped = (char*)malloc(patternSize + 5);
   memcpy(wrapped, "^(", 2);

@@ -66,9 +66,10 @@ for target in $targets; do
   mkdir -p "$work"
   dict=""
   [ -f "fuzz/$target.dict" ] && dict="-dict=fuzz/$target.dict"
-  # The matcher backtracks without bound on long subjects by design.
+  # A pattern input is at most 507 pattern bytes, a NUL and 1023 subject
+  # bytes; the matcher's step budget bounds every one of them.
   max_len=12000
-  [ "$target" = pattern ] && max_len=256
+  [ "$target" = pattern ] && max_len=1600
   echo "run ${target}_fuzz for ${seconds}s"
   if ! "$out/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=$max_len $dict -artifact_prefix="$out/artifacts/${target}-" \

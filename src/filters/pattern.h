@@ -14,7 +14,7 @@ const int kIgnoreCase = 1;
 // and most patterns stay linear or quadratic; the budget is the backstop for
 // what that cannot bound (and for every match with a capture table).
 const int kMatchBudgetExhausted = -10;
-const long kMatchStepBudget = 4000000;
+const long kMatchStepBudget = 1000000;
 
 // Result: >= 0 the subject offset where the match ends; -1 no match; -2 .. -9
 // errors in the pattern; kMatchBudgetExhausted when the match took more than

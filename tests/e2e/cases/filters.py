@@ -137,4 +137,139 @@ CASES = [
         "batch": "temp",
         "batch_bytes": lines("echo T", "echo S", "echo all"),
     },
+    {
+        # "*" keeps its longest run after which the rest matches.
+        "name": "filters_star_longest_run",
+        "files": {"defs.ini": definition("<z:A.*Z>echo AZ $n",
+                                         "<!z:A.*Z>echo not $n",
+                                         "<n:.*\\.txt>echo text $n",
+                                         "<n:.*x>echo x $n",
+                                         "<z:.*s>echo s $n")},
+        "list": b"AzZ.txt\r\n.txt.txt\r\nxbox\r\nsales.doc\r\n",
+        "args": ARGS,
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": lines("echo AZ AzZ.txt", "echo text AzZ.txt",
+                             "echo not .txt.txt", "echo text .txt.txt",
+                             "echo not xbox", "echo x xbox",
+                             "echo not sales.doc", "echo s sales.doc"),
+    },
+    {
+        # An alternative that matches a prefix gives way to a later one when
+        # the rest of the pattern needs it.
+        "name": "filters_alternatives_backtrack",
+        "files": {"defs.ini": definition("<doc|docx>echo word $n",
+                                         "<e:htm|html>echo web $n",
+                                         "<!e:htm|html>echo other $n")},
+        "list": b"a.doc\r\nb.docx\r\nc.html\r\nd.htm\r\ne.htmlx\r\n",
+        "args": ARGS,
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": lines("echo word a.doc", "echo other a.doc",
+                             "echo word b.docx", "echo other b.docx",
+                             "echo web c.html", "echo web d.htm",
+                             "echo other e.htmlx"),
+    },
+    {
+        # A pattern that runs out of matching steps selects the line neither
+        # plain nor negated; standard error says so once per line.
+        "name": "filters_pattern_out_of_steps",
+        "files": {"defs.ini": definition("<n:(.*.*.*.*)y>echo plain $n",
+                                         "<!n:(.*.*.*.*)y>echo negated $n",
+                                         "echo all")},
+        "list": b"a" * 300 + b"\r\n" + b"a" * 300 + b"\r\n",
+        "args": ARGS,
+        "status": 1,
+        "stderr": ("Line 2 of the definition file: the filter took more than "
+                   "1000000 matching steps on \"%s\" and the line was left out "
+                   "(said once for this line)\n"
+                   "Line 3 of the definition file: the filter took more than "
+                   "1000000 matching steps on \"%s\" and the line was left out "
+                   "(said once for this line)\n" % ("a" * 80, "a" * 80)),
+        "batch": "temp",
+        "batch_bytes": lines("echo all", "echo all"),
+    },
+    {
+        "name": "filters_long_expression_reported",
+        "files": {"defs.ini": definition("echo first", "<!e:%s>echo never" % ("a" * 508))},
+        "list": b"a.txt\r\n",
+        "args": ARGS,
+        "status": 1,
+        "stderr": "Line 3 of the definition file: the filter expression is longer "
+                  "than 507 characters; the line selects no file\n",
+        "batch": "temp",
+        "batch_bytes": lines("echo first"),
+    },
+    {
+        # 70 selected lines of 1005 bytes pass the 65,535 bytes of an
+        # entry's part: the ones that do not fit are named, once each.
+        "name": "filters_part_overflow_reported",
+        "files": {"defs.ini": definition(*["echo %02d %s" % (k, "x" * 997)
+                                           for k in range(70)])},
+        "list": b"a.txt\r\nb.txt\r\n",
+        "args": ARGS,
+        "status": 1,
+        "stderr": "".join("Line %d of the definition file: left out for \"%s\": the "
+                          "lines selected for it pass 65535 bytes (said once for this "
+                          "line)\n" % (k + 2, "a.txt") for k in range(65, 70)),
+        "batch": "temp",
+        "batch_bytes": lines(*(["echo %02d %s" % (k, "x" * 997) for k in range(65)] * 2)),
+    },
+    {
+        # Sizes with K, M, G (powers of 1024) and a decimal comma.
+        "name": "filters_size_units",
+        "files": {"defs.ini": definition("<s:1K>echo 1K or more $n",
+                                         "<!s:1,5K>echo below 1.5K $n",
+                                         "<=s:2K>echo exactly 2K $n",
+                                         "<#s:1K - 2K>echo outside 1K-2K $n",
+                                         "<s:1,5K-1M>echo 1.5K to 1M $n",
+                                         "<s:1G>echo 1G or more $n"),
+                  "small.bin": fixture(size=1023), "k.bin": fixture(size=1024),
+                  "k5.bin": fixture(size=1536), "k2.bin": fixture(size=2048)},
+        "list": b"small.bin\r\nk.bin\r\nk5.bin\r\nk2.bin\r\n",
+        "args": ARGS,
+        "status": 1,
+        "stderr": b"",
+        "batch": "temp",
+        "batch_bytes": lines("echo below 1.5K small.bin", "echo outside 1K-2K small.bin",
+                             "echo 1K or more k.bin", "echo below 1.5K k.bin",
+                             "echo 1K or more k5.bin", "echo 1.5K to 1M k5.bin",
+                             "echo 1K or more k2.bin", "echo exactly 2K k2.bin",
+                             "echo 1.5K to 1M k2.bin"),
+    },
+    {
+        # After "ini=S S" a K is 1000 bytes.
+        "name": "filters_size_units_divisor_1000",
+        "files": {"defs.ini": "[Cmd]\nini=S S\ncmd=<s:1K>echo 1K or more $n\n"
+                              "cmd=<=s:1,5K>echo exactly 1.5K $n\n",
+                  "a.bin": fixture(size=999), "b.bin": fixture(size=1000),
+                  "c.bin": fixture(size=1500)},
+        "list": b"a.bin\r\nb.bin\r\nc.bin\r\n",
+        "args": ARGS,
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": lines("echo 1K or more b.bin", "echo 1K or more c.bin",
+                             "echo exactly 1.5K c.bin"),
+    },
+    {
+        # Text that is no number and unit refuses the filter, negated or
+        # not, and is named on standard error; so is a size with no number.
+        "name": "filters_size_garbage_refused",
+        "files": {"defs.ini": definition("<s:1KB>echo big $n",
+                                         "<!s:10 bytes>echo small $n",
+                                         "<s:abc>echo never $n",
+                                         "echo all $n"),
+                  "a.bin": fixture(size=5000), "b.bin": fixture(size=5)},
+        "list": b"a.bin\r\nb.bin\r\n",
+        "args": ARGS,
+        "status": 1,
+        "stderr": "Line 2 of the definition file: \"1KB\" is not a size (a number, "
+                  "then K, M or G); the line selects no file\n"
+                  "Line 3 of the definition file: \"10 bytes\" is not a size (a "
+                  "number, then K, M or G); the line selects no file\n"
+                  "Line 4 of the definition file: \"abc\" is not a size (a number, "
+                  "then K, M or G); the line selects no file\n",
+        "batch": "temp",
+        "batch_bytes": lines("echo all a.bin", "echo all b.bin"),
+    },
 ]

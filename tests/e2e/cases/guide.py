@@ -207,6 +207,22 @@ SIZES_INI = ini(
     "cmd=<=s:1.0E3>echo exactly 1000 bytes: $n",
     "cmd=<#s:0>echo not empty: $n")
 
+UNITS_INI = ini(
+    "[Units]",
+    "ini=o out.cmd",
+    "ini=k",
+    "ini=x",
+    "cmd=<s:1K>echo 1K or more: $n",
+    "cmd=<!s:0,5K>echo under half a K: $n",
+    "cmd=<s:2M - 3M>echo 2M to 3M: $n")
+
+UNITS_TYPO_INI = ini(
+    "[Big]",
+    "ini=o out.cmd",
+    "ini=k",
+    "ini=x",
+    "cmd=<s:1 MB>del $f")
+
 SIZE_FILES = {"empty.txt": fixture(b""), "small.txt": fixture(size=120),
               "thousand.bin": fixture(size=1000), "big.bin": fixture(size=2500000)}
 SIZE_LIST = b"empty.txt\r\nsmall.txt\r\nthousand.bin\r\nbig.bin\r\n"
@@ -559,6 +575,31 @@ CASES = [
                              'echo 1000 bytes or more: "big.bin"',
                              'echo outside 100 to 2000: "big.bin"',
                              'echo not empty: "big.bin"'),
+    },
+    {
+        "name": "guide_filter_size_units",
+        "list": SIZE_LIST,
+        "files": dict(SIZE_FILES, **{"zelk.ini": UNITS_INI}),
+        "args": ["-I", "zelk.ini", "{list}", "Units"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"",
+        "batch": "out.cmd",
+        "batch_bytes": lines('echo under half a K: "empty.txt"',
+                             'echo under half a K: "small.txt"',
+                             'echo 1K or more: "big.bin"',
+                             'echo 2M to 3M: "big.bin"'),
+    },
+    {
+        # A size the filter cannot read selects nothing and is named.
+        "name": "guide_filter_size_refused",
+        "list": SIZE_LIST,
+        "files": dict(SIZE_FILES, **{"zelk.ini": UNITS_TYPO_INI}),
+        "args": ["-I", "zelk.ini", "{list}", "Big"],
+        "status": 0,
+        "stdout": b"",
+        "stderr": b'Line 5 of the definition file: "1 MB" is not a size (a number, '
+                  b'then K, M or G); the line selects no file\r\n',
     },
     {
         "name": "guide_size_and_time_format",
