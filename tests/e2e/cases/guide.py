@@ -596,7 +596,7 @@ CASES = [
         "list": SIZE_LIST,
         "files": dict(SIZE_FILES, **{"zelk.ini": UNITS_TYPO_INI}),
         "args": ["-I", "zelk.ini", "{list}", "Big"],
-        "status": 0,
+        "status": 1,
         "stdout": b"",
         "stderr": b'Line 5 of the definition file: "1 MB" is not a size (a number, '
                   b'then K, M or G); the line selects no file\r\n',
