@@ -63,10 +63,16 @@ int main(int argc, char** argv) {
       {"(.*.*.*)y, 255 bytes (budget)", "^((.*.*.*)y)$", filled('a', 255, "")},
   };
   const int kCaseCount = (int)(sizeof cases / sizeof cases[0]);
-  // "--count" prints the number of cases; a number runs that case alone
+  // "--count" prints the number of cases, "--name N" the name of case N;
+  // a number runs that case alone
   // (without the table head), so that a script can stop a slow one.
   if (argc > 1 && strcmp(argv[1], "--count") == 0) {
     printf("%d\n", kCaseCount);
+    return 0;
+  }
+  if (argc > 2 && strcmp(argv[1], "--name") == 0) {
+    int k = atoi(argv[2]);
+    if (k >= 0 && k < kCaseCount) printf("%s\n", cases[k].name);
     return 0;
   }
   int only = argc > 1 ? atoi(argv[1]) : -1;
