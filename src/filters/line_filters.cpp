@@ -78,7 +78,9 @@ const char* scanSizeBound(const char* text, SizeBound* bound) {
   char number[64];
   size_t length = 0;
   const char* start = skipBlanks(text);
-  while (start[length] && length < sizeof number - 1) {
+  // Only up to the next blank: the rest is read after the number.
+  while (start[length] && !isspace((unsigned char)start[length]) &&
+         length < sizeof number - 1) {
     char c = start[length];
     if (c == ',') {
       const char* d = start + length + 1;
