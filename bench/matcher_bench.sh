@@ -28,7 +28,7 @@ g++ -std=c++17 -O2 -I"$root/src" "$root/bench/matcher_bench.cpp" \
 run_one() {  # program, case number -> "result | time"
   local line
   if line=$(timeout "$limit" "$1" "$2"); then
-    echo "$line" | awk -F'|' '{gsub(/^ +| +$/, "", $3); gsub(/^ +| +$/, "", $4); print $3 " | " $4}'
+    echo "$line" | awk -F'|' '{r = $(NF-2); t = $(NF-1); gsub(/^ +| +$/, "", r); gsub(/^ +| +$/, "", t); print r " | " t}'
   else
     echo "- | > $limit s"
   fi
@@ -39,5 +39,6 @@ echo "| case | before: result | before: time per match | after: result | after: 
 echo "|---|---:|---:|---:|---:|"
 for ((k = 0; k < count; ++k)); do
   name=$("$work/matcher_after" --name "$k")
+  name=${name//|/\\|}
   echo "| $name | $(run_one "$work/matcher_before" "$k") | $(run_one "$work/matcher_after" "$k") |"
 done
