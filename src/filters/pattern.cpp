@@ -7,6 +7,12 @@
 // below (a group after "?" or inside a later branch reusing an earlier
 // bracket) come from that and are kept because filters written against this
 // behaviour depend on it.
+//
+// A group's alternatives are checked against what follows the group (the
+// rest of its piece, or a Continuation handed down from the enclosing
+// pieces), so that a later alternative is taken when an earlier one leaves
+// the rest nothing to match. Results of pieces matched again and again are
+// remembered (matchRest) and a step budget bounds the rest.
 #include "filters/pattern.h"
 
 #include <ctype.h>

@@ -18,10 +18,12 @@ const long kMatchStepBudget = 1000000;
 
 // Result: >= 0 the subject offset where the match ends; -1 no match; -2 .. -9
 // errors in the pattern; kMatchBudgetExhausted when the match took more than
-// kMatchStepBudget steps and was given up (neither a match nor a non-match). The subject must be readable one byte past
-// subjectLength: a set is tested against that byte at the end, so a result
-// of subjectLength + 1 is possible. Captures (may be null) receive each
-// group's last non-empty match, group n in slot n-1.
+// kMatchStepBudget steps and was given up (neither a match nor a non-match).
+// The subject must be readable one byte past subjectLength: a set is tested
+// against that byte at the end, so a result of subjectLength + 1 is
+// possible. Captures (may be null) receive each group's last non-empty
+// match, group n in slot n-1. Not reentrant: the remembered states live in
+// one table of the program's.
 int matchPattern(const char* pattern, const char* subject, int subjectLength,
                  PatternCapture* captures, int captureCount, int flags);
 
