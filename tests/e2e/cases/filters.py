@@ -5,7 +5,12 @@ quoting off (q) so that the lines read as written."""
 
 import re
 
-from case_support import DIR, Regex, fixture, lines
+from case_support import DIR, Regex, fixture, kept_batch, lines
+
+
+def kept(told):
+    """Standard error of a run with k: what it told, then the kept file's name."""
+    return kept_batch(told.replace("\n", "\r\n").encode("latin-1") if isinstance(told, str) else told)
 
 ARGS = ["-kxqI", "defs.ini", "{list}", "Cmd"]
 
@@ -180,12 +185,12 @@ CASES = [
         "list": b"a" * 300 + b"\r\n" + b"a" * 300 + b"\r\n",
         "args": ARGS,
         "status": 1,
-        "stderr": ("Line 2 of the definition file: the filter took more than "
+        "stderr": kept(("Line 2 of the definition file: the filter took more than "
                    "1000000 matching steps on \"%s\" and the line was left out "
                    "(said once for this line)\n"
                    "Line 3 of the definition file: the filter took more than "
                    "1000000 matching steps on \"%s\" and the line was left out "
-                   "(said once for this line)\n" % ("a" * 80, "a" * 80)),
+                   "(said once for this line)\n" % ("a" * 80, "a" * 80))),
         "batch": "temp",
         "batch_bytes": lines("echo all", "echo all"),
     },
@@ -195,8 +200,8 @@ CASES = [
         "list": b"a.txt\r\n",
         "args": ARGS,
         "status": 1,
-        "stderr": "Line 3 of the definition file: the filter expression is longer "
-                  "than 507 characters; the line selects no file\n",
+        "stderr": kept("Line 3 of the definition file: the filter expression is longer "
+                  "than 507 characters; the line selects no file\n"),
         "batch": "temp",
         "batch_bytes": lines("echo first"),
     },
@@ -209,9 +214,9 @@ CASES = [
         "list": b"a.txt\r\nb.txt\r\n",
         "args": ARGS,
         "status": 1,
-        "stderr": "".join("Line %d of the definition file: left out for \"%s\": the "
+        "stderr": kept("".join("Line %d of the definition file: left out for \"%s\": the "
                           "lines selected for it pass 65535 bytes (said once for this "
-                          "line)\n" % (k + 2, "a.txt") for k in range(65, 70)),
+                          "line)\n" % (k + 2, "a.txt") for k in range(65, 70))),
         "batch": "temp",
         "batch_bytes": lines(*(["echo %02d %s" % (k, "x" * 997) for k in range(65)] * 2)),
     },
@@ -229,7 +234,7 @@ CASES = [
         "list": b"small.bin\r\nk.bin\r\nk5.bin\r\nk2.bin\r\n",
         "args": ARGS,
         "status": 1,
-        "stderr": b"",
+        "stderr": kept(b""),
         "batch": "temp",
         "batch_bytes": lines("echo below 1.5K small.bin", "echo outside 1K-2K small.bin",
                              "echo 1K or more k.bin", "echo below 1.5K k.bin",
@@ -263,12 +268,12 @@ CASES = [
         "list": b"a.bin\r\nb.bin\r\n",
         "args": ARGS,
         "status": 1,
-        "stderr": "Line 2 of the definition file: \"1KB\" is not a size (a number, "
+        "stderr": kept("Line 2 of the definition file: \"1KB\" is not a size (a number, "
                   "then K, M or G); the line selects no file\n"
                   "Line 3 of the definition file: \"10 bytes\" is not a size (a "
                   "number, then K, M or G); the line selects no file\n"
                   "Line 4 of the definition file: \"abc\" is not a size (a number, "
-                  "then K, M or G); the line selects no file\n",
+                  "then K, M or G); the line selects no file\n"),
         "batch": "temp",
         "batch_bytes": lines("echo all a.bin", "echo all b.bin"),
     },
