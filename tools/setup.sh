@@ -6,12 +6,13 @@ set -u
 
 export DEBIAN_FRONTEND=noninteractive
 # Every tool a test calls is here, not only the build's: the dialog tests
-# need Xvfb, xdotool and ImageMagick's import (the input box's picture).
+# need Xvfb, xdotool and ImageMagick's import (the input box's picture);
+# a hostile case builds a Japanese locale with localedef (locales).
 # The tests' Python uses only the standard library.
 PACKAGES=(
   cmake make g++ python3 git libgtest-dev googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine wine64 wine32:i386 xvfb xdotool imagemagick
+  wine wine64 wine32:i386 xvfb xdotool imagemagick locales
   clang libclang-rt-14-dev
 )
 

@@ -162,7 +162,7 @@ size_t trimListLine(char* line, char** start) {
   return (size_t)(end - begin);
 }
 
-ListEntryFault checkListEntry(const char* entry, size_t length) {
+ListEntryFault checkListEntry(const char* entry, size_t length, unsigned codePage) {
   // The "?" of a "\\?\" prefix is the one a long path must hold.
   size_t from = 0;
   if (length >= 4 && entry[0] == '\\' && entry[1] == '\\' && entry[2] == '?' &&
@@ -172,6 +172,13 @@ ListEntryFault checkListEntry(const char* entry, size_t length) {
     unsigned char c = (unsigned char)entry[i];
     if (c < 0x20) return kEntryControl;
     if (i < from) continue;
+    // The second byte of a two-byte character may be the byte of "|" (or,
+    // in some code pages, of other ASCII characters): it is part of the
+    // letter, not a character of its own.
+    if (c >= 0x80 && i + 1 < length && platformIsLeadByte(codePage, c)) {
+      if ((unsigned char)entry[++i] < 0x20) return kEntryControl;
+      continue;
+    }
     if (c == '?' || c == '*') return kEntryWildcard;
     if (c == '"' || c == '<' || c == '>' || c == '|') return kEntryReserved;
   }

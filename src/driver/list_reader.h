@@ -56,8 +56,10 @@ enum ListEntryFault {
 // name holds any of these: a control character written into the script could
 // end the command early, a wildcard makes the command act on every file it
 // matches, and a quote or redirection character breaks out of the quotes
-// around the name. The "?" of a "\\?\" long-path prefix is allowed.
-ListEntryFault checkListEntry(const char* entry, size_t length);
+// around the name. The "?" of a "\\?\" long-path prefix is allowed. The
+// entry is in codePage: the second byte of a two-byte character is never
+// taken for a character of its own.
+ListEntryFault checkListEntry(const char* entry, size_t length, unsigned codePage);
 
 // The words of the message for a skipped line ("holds a control character").
 const char* listEntryFaultText(ListEntryFault fault);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ std::vector<std::string> readAll(const std::string& bytes) {
     }
     char* start = 0;
     size_t length = trimListLine(line, &start);
-    ListEntryFault fault = result == kListLineControl ? kEntryControl : checkListEntry(start, length);
+    ListEntryFault fault = result == kListLineControl ? kEntryControl : checkListEntry(start, length, 1252);
     static const char* const kFaults[] = {"", "control", "wildcard", "reserved"};
     if (fault != kEntrySound)
       lines.push_back(std::string("<") + kFaults[fault] + " " + number + ">");
@@ -118,6 +119,33 @@ TEST(ListReader, CharactersNoNameHolds) {
   for (const Case& c : cases)
     EXPECT_EQ(std::vector<std::string>({c.result}), readAll(std::string(c.line) + "\r\n"))
         << c.line;
+}
+
+// In a double-byte code page the second byte of a character can be "|"
+// (0x7C): "\x83\x7C" is one Japanese letter in code page 932, as in the
+// name "\x83\x8C\x83\x7C\x81\x5B\x83\x67.txt". Such a byte is no
+// character of its own; a lone "|" or one after a single-byte character is.
+TEST(ListReader, TrailBytesOfDoubleByteCharacters) {
+  struct Case {
+    const char* name;
+    unsigned codePage;
+    const char* entry;
+    ListEntryFault fault;
+  } cases[] = {
+      {"cp932 name with a 0x7C trail byte", 932, "\x83\x8C\x83\x7C\x81\x5B\x83\x67.txt",
+       kEntrySound},
+      {"cp932 folder and name", 932, "C:\\\x83\x7C\\a\x83\x7C.txt", kEntrySound},
+      {"cp936 trail byte", 936, "\xB1\x7C.txt", kEntrySound},
+      {"cp950 trail byte", 950, "\xA4\x7C.txt", kEntrySound},
+      {"cp1252 has no lead bytes", 1252, "\x83\x7C.txt", kEntryReserved},
+      {"cp932 bar after a pair", 932, "\x83\x7C|.txt", kEntryReserved},
+      {"cp932 half-width kana then bar", 932, "\xB1|.txt", kEntryReserved},
+      {"cp932 wildcard after a pair", 932, "\x83\x7C?.txt", kEntryWildcard},
+      {"cp932 lead byte at the end", 932, "a\x83", kEntrySound},
+      {"cp932 control byte after a lead byte", 932, "a\x83\x01", kEntryControl},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.fault, checkListEntry(c.entry, strlen(c.entry), c.codePage)) << c.name;
 }
 
 TEST(ListReader, CtrlZEndsTheList) {

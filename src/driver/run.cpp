@@ -359,6 +359,8 @@ bool processList(ListSource* list, FILE* batch) {
   ListReader* reader = &work.listReader;
   openListReader(reader, list->file);
   size_t templateLength = strlen(work.perFilePart);
+  // A file manager writes the names in the system's code page.
+  unsigned listCodePage = platformGetACP();
   for (;;) {
     ListLineResult result = readListLine(reader, work.listLine);
     if (result == kListEnd) break;
@@ -378,7 +380,7 @@ bool processList(ListSource* list, FILE* batch) {
     // A NUL byte would cut the name short, and what checkListEntry finds is
     // in no file name: each could act on a file that was never listed.
     ListEntryFault fault =
-        result == kListLineControl ? kEntryControl : checkListEntry(entryLine, length);
+        result == kListLineControl ? kEntryControl : checkListEntry(entryLine, length, listCodePage);
     if (fault != kEntrySound) {
       skipLine(reader->lineNumber, listEntryFaultText(fault));
       continue;

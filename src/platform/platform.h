@@ -21,6 +21,9 @@
 unsigned platformGetConsoleCP();
 unsigned platformGetConsoleOutputCP();
 unsigned platformGetACP();
+// 1 when byte opens a two-byte character in the code page (932, 936, 949,
+// 950 and the like); 0 otherwise.
+int platformIsLeadByte(unsigned codePage, unsigned char byte);
 int platformSetConsoleCP(unsigned codePage);        // non-zero on success
 int platformSetConsoleOutputCP(unsigned codePage);  // non-zero on success
 void platformSetConsoleTitle(const char* title);

@@ -29,6 +29,20 @@ size_t copyText(const char* from, char* out, size_t capacity) {
 unsigned platformGetConsoleCP() { return 0; }
 unsigned platformGetConsoleOutputCP() { return 0; }
 unsigned platformGetACP() { return 1252; }
+int platformIsLeadByte(unsigned codePage, unsigned char byte) {
+  // The lead-byte ranges of the double-byte code pages Windows uses for
+  // file names, so that the core's handling of them can be tested here.
+  switch (codePage) {
+    case 932:
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return 0;
+  }
+}
 int platformSetConsoleCP(unsigned) { return 0; }
 int platformSetConsoleOutputCP(unsigned) { return 0; }
 void platformSetConsoleTitle(const char*) {}

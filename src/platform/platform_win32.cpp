@@ -36,6 +36,9 @@ size_t acceptLength(DWORD length, char* out, size_t capacity) {
 unsigned platformGetConsoleCP() { return GetConsoleCP(); }
 unsigned platformGetConsoleOutputCP() { return GetConsoleOutputCP(); }
 unsigned platformGetACP() { return GetACP(); }
+int platformIsLeadByte(unsigned codePage, unsigned char byte) {
+  return IsDBCSLeadByteEx(codePage, byte) != 0;
+}
 int platformSetConsoleCP(unsigned codePage) { return SetConsoleCP(codePage) != 0; }
 int platformSetConsoleOutputCP(unsigned codePage) { return SetConsoleOutputCP(codePage) != 0; }
 void platformSetConsoleTitle(const char* title) { SetConsoleTitleA(title); }

@@ -9,6 +9,8 @@ import copy
 import glob
 import os
 import pwd
+import shutil
+import subprocess
 
 from case_support import ABSENT, ANY, DIR, Regex, at_run_time, from_build, kept_batch, lines
 
@@ -69,7 +71,7 @@ def nothing_else(*names, temp_batch=False):
             if left:
                 problems.append("left in the temporary folder: %r" % sorted(left))
         if problems:
-            return ("; ".join(problems)).encode("latin-1")
+            return ("; ".join(problems)).encode("latin-1", "backslashreplace")
         return ANY
     return expected
 
@@ -727,5 +729,46 @@ CASES += [
         "stderr": b"",
         "expect_files": {"out.txt": b'"" \r\n', "plugin.log": ABSENT, "victim.txt": b"V",
                          "list.lst": nothing_else("out.txt")},
+    },
+]
+
+
+def japanese_locale():
+    """Environment of a Japanese system: Wine takes code page 932 from
+    LC_ALL, and reads the case folder's UTF-8 file names only when the
+    Unix side has that locale too. It is made once in the build folder
+    (localedef, from Debian's locales package); concurrent runs each make
+    their own copy and keep the first one in place."""
+    folder = os.path.join(ROOT, "build", "locale")
+    target = os.path.join(folder, "ja_JP.UTF-8")
+    if not os.path.isdir(target):
+        os.makedirs(folder, exist_ok=True)
+        scratch = "%s.%d" % (target, os.getpid())
+        subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8", scratch],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            os.rename(scratch, target)
+        except OSError:
+            shutil.rmtree(scratch, ignore_errors=True)
+    return {"LC_ALL": "ja_JP.UTF-8", "LOCPATH": folder}
+
+
+CASES += [
+    # On a Japanese system (code page 932) the name "レポート.txt" is
+    # written with the byte of "|" as the second byte of "ポ": it is one
+    # letter, and the name is a name like any other: the script finds the
+    # file and deletes it. A lone "|" after a letter is still refused.
+    {
+        "name": "hostile_double_byte_name_with_bar_byte",
+        "list": (b"\x83\x8c\x83\x7c\x81\x5b\x83\x67.txt\r\n"
+                 b"\x83\x8c|victim.txt\r\n"),
+        "files": {"レポート.txt": b"R", "victim.txt": b"V"},
+        "env": japanese_locale(),
+        "args": ["{list}", "if", "exist", "$f", "echo", "ok>>done.txt", "$;", "del", "$f"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"Line 2 of the list holds a quote, \"<\", \">\" or \"|\" and was skipped\r\n",
+        "expect_files": {"done.txt": b"ok \r\n", "victim.txt": b"V",
+                         "list.lst": nothing_else_after_deleting({"レポート.txt"}, "done.txt")},
     },
 ]
