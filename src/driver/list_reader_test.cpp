@@ -191,6 +191,10 @@ TEST(ListReader, DeviceNamesAreNoList) {
       {"\\\\.\\pipe\\x", true}, {"con", false},       {"CON", false},
       {"nul", false},          {"list.lst", false},  {"auxiliary.lst", false},
       {"com10", false},        {"-", false},
+      // A file reached through the device namespace is still a file; the
+      // volume itself is not.
+      {"\\\\.\\C:\\x\\list.lst", false}, {"\\\\.\\unc\\srv\\sh\\l.lst", false},
+      {"\\\\.\\C:", true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.refused, isRefusedListDevice(c.name)) << c.name;
 }

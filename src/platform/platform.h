@@ -49,7 +49,9 @@ size_t platformExpandEnvironment(const char* text, char* out, size_t capacity);
 void platformGetCwd(char* out, size_t capacity);
 // 1 when name opens a device rather than a file, as the system resolves it
 // ("aux", "COM1.txt", "C:\x\lpt1.log", "\\.\COM1"), with the device's name
-// ("AUX", at most capacity - 1 bytes) in device; 0 for any other name.
+// ("AUX", at most capacity - 1 bytes) in device; 0 for any other name. A
+// file named through the device namespace ("\\.\C:\x\a.lst",
+// "\\.\UNC\server\share\a.lst") is a file.
 int platformDeviceName(const char* name, char* device, size_t capacity);
 
 // Files.

@@ -87,6 +87,10 @@ int platformDeviceName(const char* name, char* device, size_t capacity) {
   const char* base = name;
   if (strncmp(name, "\\\\.\\", 4) == 0) {
     base = name + 4;
+    // "C:\..." and "UNC\..." after the prefix are paths, as on Windows.
+    if ((isalpha((unsigned char)base[0]) && base[1] == ':' && base[2] == '\\') ||
+        strncasecmp(base, "UNC\\", 4) == 0)
+      return 0;
   } else {
     for (const char* at = name; *at; ++at)
       if (*at == '\\' || *at == '/' || (at == name + 1 && *at == ':')) base = at + 1;

@@ -31,6 +31,15 @@ size_t acceptLength(DWORD length, char* out, size_t capacity) {
   return length;
 }
 
+// After "\\.\": "C:\..." or "UNC\..." reach a file or folder like any
+// path; the rest ("COM1", "C:", "pipe\x") are devices.
+bool namesFileInDeviceNamespace(const char* rest) {
+  char c = rest[0];
+  if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && rest[1] == ':' && rest[2] == '\\')
+    return true;
+  return _strnicmp(rest, "UNC\\", 4) == 0;
+}
+
 }  // namespace
 
 unsigned platformGetConsoleCP() { return GetConsoleCP(); }
@@ -77,6 +86,7 @@ int platformDeviceName(const char* name, char* device, size_t capacity) {
   static char full[32768];
   DWORD length = GetFullPathNameA(name, sizeof full, full, 0);
   if (length == 0 || length >= sizeof full || strncmp(full, "\\\\.\\", 4) != 0) return 0;
+  if (namesFileInDeviceNamespace(full + 4)) return 0;
   if (capacity) {
     size_t n = strlen(full + 4);
     if (n >= capacity) n = capacity - 1;

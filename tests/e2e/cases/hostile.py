@@ -535,6 +535,18 @@ CASES += [
         "timeout": 20,
         "expect_files": {"keep.txt": nothing_else()},
     },
+    # A list named through the device namespace ("\\.\Z:\...") is a file
+    # all the same, and is read.
+    {
+        "name": "hostile_list_in_device_namespace",
+        "list": b"a.txt\r\n",
+        "files": {"a.txt": b"A"},
+        "args": ["\\\\.\\{dir}\\list.lst", "copy", "$f", "$f.bak"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"a.txt.bak": b"A", "list.lst": nothing_else("a.txt.bak")},
+    },
     # A Ctrl-Z that ends the list is the old end-of-file mark: the last name
     # before it is still a name, and nothing is said.
     {
