@@ -5,7 +5,9 @@
 #include <stddef.h>
 
 const size_t kFolderCapacity = 8192;
-const size_t kLevelCapacity = 1024;
+// A level is a piece of the folder, so at the folder's capacity every level
+// fits whole: a level cut short or left empty would name another folder.
+const size_t kLevelCapacity = kFolderCapacity;
 const size_t kEntryNoExtCapacity = 65536;
 const int kLevels = 9;
 
@@ -26,7 +28,7 @@ struct EntryNames {
   char entryNoExtMarked[kEntryNoExtCapacity];
   char entryNoExtPlain[kEntryNoExtCapacity];
   // The folder levels are only worked out when a text asks for one
-  // (levelsComputed); a copy that would not fit its 1024 bytes is empty.
+  // (levelsComputed).
   int levelsComputed;
   char headFromEnd[kLevels][kLevelCapacity];    // "$p-1".."$p-9"
   char folderName[kLevels][kLevelCapacity];     // "$p#1".."$p#9"

@@ -328,19 +328,28 @@ TEST_F(EntryNamesTest, LevelsAreRemadeForEachEntry) {
   EXPECT_EQ("h1", expand("$p#1"));
 }
 
-TEST_F(EntryNamesTest, TooLongFolderLeavesLevelTextsEmpty) {
+// Doubled "%" signs can make a folder from a short list line longer than
+// 1024 bytes; its levels still come out whole, never empty (an empty
+// "$p-1" would name the current folder).
+TEST_F(EntryNamesTest, LongFolderKeepsItsLevels) {
   std::string longName(1100, 'x');
   std::string line = "C:\\" + longName + "\\f\\a.txt";
   setEntry(line.c_str());
   EXPECT_EQ("C:\\" + longName + "\\f\\", expand("$p"));
   EXPECT_EQ("f\\", expand("$p1"));
   EXPECT_EQ(longName + "\\f\\", expand("$p2"));
-  EXPECT_EQ("", expand("$p-1"));  // 1104 characters
+  EXPECT_EQ("C:\\" + longName + "\\", expand("$p-1"));
   EXPECT_EQ("C:\\", expand("$p-2"));
   EXPECT_EQ("f", expand("$p#1"));
-  EXPECT_EQ("", expand("$p#2"));
-  EXPECT_EQ("", expand("$p+1"));
+  EXPECT_EQ(longName, expand("$p#2"));
+  EXPECT_EQ("C:\\" + longName + "\\", expand("$p+1"));
   EXPECT_EQ("\\f\\", expand("$p*1"));
+
+  std::string percents(255, '%');
+  setEntry(("C:\\" + percents + "\\" + percents + "\\sub\\a.txt").c_str());
+  std::string doubled(510, '%');
+  EXPECT_EQ("C:\\" + doubled + "\\" + doubled + "\\", expand("$p-1"));
+  EXPECT_EQ(doubled, expand("$p#2"));
 }
 
 TEST_F(EntryNamesTest, DebugTrace) {
