@@ -295,6 +295,16 @@ bool continuationMatches(MatchState* state, const Continuation* next,
                    next->bracketIndex, next->next) >= 0;
 }
 
+// Whether what follows plainly fails to match at s. An error in it (a "|"
+// walked as an operand) is left for the caller's own check of the rest to
+// report, as it always has been.
+bool continuationFails(MatchState* state, const Continuation* next,
+                       const char* s) {
+  if (!next) return false;
+  return matchRest(state, next->p, next->pLength, s, (int)(next->sEnd - s),
+                   next->bracketIndex, next->next) == kNoMatch;
+}
+
 // "*", "+" and their non-greedy forms on the element at p (length step),
 // followed by the quantifier and the rest of the piece. Returns the length
 // matched by the element run and the rest together, or an error.
@@ -316,8 +326,13 @@ int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
     if (stepResult > 0) runEnd += stepResult;
     if (quantifier == '+' && stepResult < 0) break;
     if (restLength <= 0) {
-      bestEnd = runEnd;
-      fitted = true;
+      // Nothing left in this piece: the run must still leave what follows
+      // the piece something to match.
+      if (!continuationFails(state, next, s + runEnd)) {
+        bestEnd = runEnd;
+        fitted = true;
+      }
+      if (exhausted(*state)) return kMatchBudgetExhausted;
     } else {
       // Greedy: a later run after which the rest still matches wins.
       restResult = matchRest(state, rest, restLength, s + runEnd,
@@ -337,6 +352,12 @@ int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
                            next);
     if (exhausted(*state)) return kMatchBudgetExhausted;
     if (restResult > 0) bestEnd = restResult;
+  }
+  if (restLength <= 0 && next && !fitted) {
+    // No run leaves what follows anything to match; "*" may still repeat
+    // nothing at all.
+    if (quantifier == '*' && !continuationFails(state, next, s)) return 0;
+    return exhausted(*state) ? kMatchBudgetExhausted : kNoMatch;
   }
   if (quantifier == '+' && bestEnd == 0) return kNoMatch;
   if (bestEnd == 0 && restLength > 0 && restResult < 0) return kNoMatch;
@@ -482,7 +503,9 @@ int matchSequence(MatchState* state, const char* p, int pLength,
   if (outOfSteps(state)) return kMatchBudgetExhausted;
   if (pLength <= 0 || sLength < 0) return 0;
   int i = 0, j = 0;
+  bool endsWithGroup = false;  // the group has checked what follows itself
   while (i < pLength && j <= sLength) {
+    endsWithGroup = false;
     if (isQuantifier(p[i])) return kUnexpectedQuantifier;
     if (p[i] == '(' && bracketIndex + 1 >= state->bracketCount)
       return kInternalError;
@@ -516,6 +539,7 @@ int matchSequence(MatchState* state, const char* p, int pLength,
                          pLength - (i + step), s + j, sLength - j, next);
       if (n < 0) return n;
       j += n;
+      endsWithGroup = true;
     } else if (p[i] == '^') {
       if (j != 0) return kNoMatch;
     } else if (p[i] == '$') {
@@ -528,6 +552,13 @@ int matchSequence(MatchState* state, const char* p, int pLength,
     }
     i += step;
   }
+  // A piece that ends in plain elements has not yet asked whether what
+  // follows it matches; without that, a group would settle for an earlier
+  // alternative (or a repetition for a run) that leaves the rest of the
+  // pattern nothing to match.
+  if (next && i >= pLength && !endsWithGroup &&
+      continuationFails(state, next, s + j))
+    return exhausted(*state) ? kMatchBudgetExhausted : kNoMatch;
   return j;
 }
 

@@ -85,6 +85,12 @@ const MatchCase kMatchCases[] = {
     {"branch_in_nested_group", "^((doc|docx))$", "docx", kFold, 4},
     {"branch_then_group", "^((a|ab)(c|bcd))$", "abcd", 0, 4},
     {"empty_branch_first_when_rest_needs_it", "^(a(|b)c)$", "ac", 0, 2},
+    // The rest that decides is the whole rest of the pattern, not only the
+    // part of it up to the end of the enclosing group.
+    {"branch_rest_fits_but_end_does_not", "^((b|.+).)$", "baaaab", 0, 6},
+    {"branch_name_repeats_extension", "^((a|a.*)\\.txt)$", "a.txt.txt", kFold,
+     9},
+    {"lazy_run_ending_branch_grows_for_rest", "^((a.*?|x)b)$", "axxb", 0, 4},
     // "*" keeps its longest run after which the rest matches, and tries no
     // repetition at all only when no run fits.
     {"star_keeps_longest_run", "^(A.*Z)$", "AzZ", kFold, 3},
