@@ -194,7 +194,15 @@ int storeCommandLine(DefinitionReader* reader, char* value) {
   char* line = reader->line;
   snprintf(reader->written, sizeof reader->written, "%s", line);
   shownLine(reader->written);
-  warnUnknownTokens(value);
+  // The filter's expression is no script text: its "$" signs follow the
+  // matcher's rules, the command text after it the template's.
+  const char* filterEnd = value[0] == '<' ? strchr(value, '>') : nullptr;
+  if (filterEnd) {
+    warnUnknownFilterTokens(value, (size_t)(filterEnd - value) + 1);
+    warnUnknownTokens(filterEnd + 1);
+  } else {
+    warnUnknownTokens(value);
+  }
   if (settings.debugMode) printf("[DEBUG-INI] command Mode  %s %ld\n", value, bufferTag(line));
   expandGlobals(value, kLineBufferCapacity - kKeyLength, 0);
   if (lineCount + 1 >= kCommandSlots) {

@@ -246,6 +246,25 @@ TEST_F(DefinitionFileTest, UnknownTokensAreToldOnce) {
   stopTokenWarnings();
 }
 
+// A filter's expression is the matcher's: there "\$" is a literal dollar
+// and a "$" before "|", ")" or the closing ">" ends the name. Neither is a
+// token slip; any other "$" in it, and the command text after it, are looked
+// at as usual.
+TEST_F(DefinitionFileTest, FilterExpressionsKeepTheirDollars) {
+  ByteSet starts;
+  starts.clear();
+  for (const char* c = "fn$"; *c; ++c) starts.add(*c);
+  startTokenWarnings(starts);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(1, read("[Cmd]\ncmd=<n:.*\\$.*>echo $f\ncmd=<n:.*txt$>echo $n\n"
+                    "cmd=<n:(a$|b$)>echo $n\ncmd=<n:a$Qb>echo $R\ncmd=<txt>echo $.\n"));
+  EXPECT_EQ("\"$Q\" is no token and is written as it stands (\"$$\" writes a \"$\")\n"
+            "\"$R\" is no token and is written as it stands (\"$$\" writes a \"$\")\n"
+            "\"$.\" is no token and is written as it stands (\"$$\" writes a \"$\")\n",
+            testing::internal::GetCapturedStderr());
+  stopTokenWarnings();
+}
+
 TEST_F(DefinitionFileTest, EndDirectlyAfterHeaderLeavesNoCommandLines) {
   ASSERT_EQ(1, read("[Cmd]\nend=x\n"));
   EXPECT_EQ(-1, lineCount);

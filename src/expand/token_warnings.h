@@ -3,6 +3,8 @@
 #ifndef ZELK_EXPAND_TOKEN_WARNINGS_H_
 #define ZELK_EXPAND_TOKEN_WARNINGS_H_
 
+#include <stddef.h>
+
 #include "expand/substitute.h"
 
 // The run's warning state: which bytes may follow a "$" in a token of the
@@ -23,5 +25,11 @@ void stopTokenWarnings();
 // token and that was not reported yet. A "$$" pair is the literal dollar
 // and is passed over whole; a "$" at the end of the text is left alone.
 void warnUnknownTokens(const char* text);
+
+// The same for the filter prefix of a cmd= line, its first length bytes
+// ("<" to ">"). The expression belongs to the pattern matcher, which reads
+// "\$" as a dollar and a "$" before "|", ")" or ">" as the end of the name:
+// those are no slips.
+void warnUnknownFilterTokens(const char* filter, size_t length);
 
 #endif  // ZELK_EXPAND_TOKEN_WARNINGS_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 namespace {
@@ -41,6 +43,35 @@ TEST(TokenWarnings, Cases) {
       {"no_dollar", "f", "copy a b", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, told(c.starts, c.text)) << c.name;
+}
+
+std::string toldForFilter(const char* tokenStartBytes, const char* filter) {
+  ByteSet starts;
+  starts.clear();
+  for (const char* c = tokenStartBytes; *c; ++c) starts.add(*c);
+  startTokenWarnings(starts);
+  testing::internal::CaptureStderr();
+  warnUnknownFilterTokens(filter, strlen(filter));
+  std::string result = testing::internal::GetCapturedStderr();
+  stopTokenWarnings();
+  return result;
+}
+
+TEST(TokenWarnings, FilterCases) {
+  struct Case {
+    const char* name;
+    const char* filter;
+    std::string expected;
+  } cases[] = {
+      {"escaped_dollar", "<n:.*\\$.*>", ""},
+      {"anchor_before_close", "<n:.*txt$>", ""},
+      {"anchor_before_bar_and_bracket", "<n:(a$|b$)>", ""},
+      {"parameter_token", "<1$1>", ""},
+      {"pair", "<n:a$$Q>", ""},
+      {"slip_in_expression", "<n:a$Qb>", line("$Q")},
+      {"dollar_at_start", "<$R>", line("$R")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, toldForFilter("1", c.filter)) << c.name;
 }
 
 TEST(TokenWarnings, SilentUntilStarted) {

@@ -301,6 +301,20 @@ CASES = [
         "batch_bytes": lines("ren C:\\a\\b.txt p_$N", "ren C:\\a\\c.txt p_$N", "echo $N $N p"),
     },
     {
+        # A filter's "\\$" (a dollar in the name) and its "$" end anchor are
+        # the matcher's, not token slips: nothing is told, and they select.
+        "name": "defs_filter_dollars_are_no_slips",
+        "list": b"C:\\a\\cost$.txt\r\nC:\\a\\plan.txt\r\n",
+        "files": {"t.ini": b"[T]\r\nini=o out.cmd\r\nini=k\r\nini=x\r\nini=q\r\n"
+                           b"cmd=<n:.*\\$.*>echo dollar $n\r\ncmd=<n:plan.txt$>echo plan $n\r\n"},
+        "args": ["-I", "t.ini", "{list}", "T"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": b"",
+        "batch": "out.cmd",
+        "batch_bytes": lines("echo dollar cost$.txt", "echo plan plan.txt"),
+    },
+    {
         # The sample zelk.ini: [CopyTo] says how many files it copied.
         "name": "defs_sample_copyto_counts_the_files",
         "list": b"a.txt\r\nb.txt\r\nc.txt\r\nd.txt\r\ne.txt\r\n",
