@@ -219,6 +219,18 @@ CASES = [
         "stderr": b"",
         "expect_files": {"a.txt.made": b"", "out.cmd": ABSENT},
     },
+    {
+        # "D:\backup 7\" /y typed at a prompt reaches zelk as one word with a
+        # quote in it (the C runtime reads \" as a quote). A word with a quote
+        # of its own gets none from zelk: it is written as it came.
+        "name": "launch_word_with_a_stray_quote_is_written_as_it_came",
+        "list": b"C:\\a.txt\r\n",
+        "args": ["-kx", "{list}", "copy", "$f", 'D:\\backup 7" /y'],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": b'copy "C:\\a.txt" D:\\backup 7" /y\r\n',
+    },
 ]
 
 # Every case here checks what the run leaves behind; none compares stderr
