@@ -34,13 +34,18 @@ void markSeparator(Appender* out, int* indicator) {
   if (*indicator >= 0) out->text[*indicator] = kPartSeparator;
 }
 
-// The first "<", ">", "|" or "&" of the word outside its own double quotes
-// and outside "$!" expressions, or the word's end.
+// The first "<", ">", "|" or "&" of the word outside its own double quotes,
+// outside "$!" expressions and not after a "^", or the word's end.
 const char* nextBareSign(const char* word) {
   bool quoted = false;
   for (const char* p = word; *p; ++p) {
     if (*p == '"') quoted = !quoted;
     if (quoted) continue;
+    // "^" makes the next byte text: "^&" is no chaining the user asked for.
+    if (*p == '^') {
+      if (!*++p) break;
+      continue;
+    }
     if (p[0] == '$' && p[1] == '!') {
       const char* close = strstr(p + 2, "$!");
       if (close) p = close + 1;

@@ -82,6 +82,22 @@ TEST_F(EncodedTemplate, Quoting) {
   EXPECT_EQ("", build({}).perFile);
 }
 
+// Signs glued to a token are the user's redirection and stay outside the
+// quotes; a sign escaped with "^" is text and stays inside them.
+TEST_F(EncodedTemplate, GluedSigns) {
+  struct Case {
+    const char* word;
+    const char* written;
+  } cases[] = {
+      {"$n>>names.txt", "\"$n\">>names.txt"},
+      {"$f|sort", "\"$f\"|sort"},
+      {"$n^&more", "\"$n^&more\""},
+      {"$n^>x", "\"$n^>x\""},
+      {"$n^^&x", "\"$n^^\"&x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.written, build({c.word}).perFile) << c.word;
+}
+
 TEST_F(EncodedTemplate, TooLongIsRefused) {
   std::vector<std::string> words(10, std::string(8000, 'w'));
   EXPECT_EQ(-1, build(words).result);

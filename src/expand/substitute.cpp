@@ -296,12 +296,17 @@ const char* expressionEnd(const char* text) {
 }
 
 // The first operator sign of word that stands outside the user's own
-// double quotes and outside plug-in expressions, or null.
+// double quotes, outside plug-in expressions and not after a "^", or null.
 const char* firstBareOperator(const char* word) {
   bool quoted = false;
   for (const char* p = word; *p; ++p) {
     if (*p == '"') quoted = !quoted;
     if (quoted) continue;
+    // "^" makes the next byte text: "^&" is no chaining the user asked for.
+    if (*p == '^') {
+      if (!*++p) break;
+      continue;
+    }
     if (p[0] == '$' && p[1] == '!') {
       const char* end = expressionEnd(p);
       if (end) p = end - 1;

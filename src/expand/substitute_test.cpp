@@ -184,6 +184,10 @@ TEST(Quoting, WordRule) {
       {"\"a|$f\"", "\"a|$f\""},
       {"$!a>b$!", "$!a>b$!"},
       {"$e|more", "$e|more"},
+      // A sign escaped with "^" is text, not the user's redirection.
+      {"$n^&more", "\"$n^&more\""},
+      {"$f^>x", "\"$f^>x\""},
+      {"$n^^&x", "\"$n^^\"&x"},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.expected, quoteWord(c.word)) << c.word;
   settings.noQuote = 'q';

@@ -677,6 +677,33 @@ CASES += [
     },
 ]
 
+# A sign the user escaped with "^" is text, not a redirection glued to the
+# token: the word stays in one pair of quotes and the victim survives.
+CASES += [
+    {
+        "name": "hostile_b_escaped_sign_after_a_token",
+        "list": b"a.txt\r\n",
+        "files": dict(VICTIM, **{"a.txt": b"A",
+                                 "defs.ini": _defs("[Cmd]", "cmd=echo $n^&del victim.txt")}),
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 0,
+        "stdout": Regex(r'.*"a\.txt\^&del" victim\.txt\r\n.*'),
+        "stderr": b"",
+        "expect_files": {"victim.txt": b"V", "a.txt": b"A", "list.lst": nothing_else()},
+    },
+    {
+        "name": "hostile_b_escaped_sign_after_a_token_encoded",
+        "list": b"a.txt\r\n",
+        "files": dict(VICTIM, **{"a.txt": b"A"}),
+        "args": ["{list}", "echo", "$n^&del", "victim.txt"],
+        "status": 0,
+        "stdout": Regex(r'.*"a\.txt\^&del" victim\.txt\r\n.*'),
+        "stderr": b"",
+        "expect_files": {"victim.txt": b"V", "a.txt": b"A", "list.lst": nothing_else()},
+    },
+]
+
+
 def _nothing_else_but_program(run):
     return nothing_else(os.path.basename(run.exe))(run)
 
