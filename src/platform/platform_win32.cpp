@@ -242,6 +242,13 @@ HMODULE loadFromFolder(const char* folder, size_t folderLength, const char* name
   return LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+// A folder named from the root of a drive or a share. A relative one
+// (".", "bin", "C:" alone) is read against the current folder.
+bool isRootedFolder(const char* folder, size_t length) {
+  if (length >= 1 && (folder[0] == '\\' || folder[0] == '/')) return true;
+  return length >= 3 && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/');
+}
+
 HMODULE loadFromPathVariable(const char* name) {
   static char path[32768];
   DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
@@ -249,8 +256,10 @@ HMODULE loadFromPathVariable(const char* name) {
   for (const char* entry = path; *entry;) {
     const char* end = strchr(entry, ';');
     size_t entryLength = end ? (size_t)(end - entry) : strlen(entry);
-    HMODULE library = loadFromFolder(entry, entryLength, name);
-    if (library) return library;
+    if (isRootedFolder(entry, entryLength)) {
+      HMODULE library = loadFromFolder(entry, entryLength, name);
+      if (library) return library;
+    }
     entry += entryLength;
     if (*entry == ';') ++entry;
   }

@@ -769,6 +769,21 @@ CASES += [
         "expect_files": {"out.txt": b'"" \r\n', "plugin.log": ABSENT, "victim.txt": b"V",
                          "list.lst": nothing_else("out.txt")},
     },
+    # The same when PATH holds a relative folder ("."): such an entry names
+    # the current folder, so it is no place to look for the library.
+    {
+        "name": "hostile_b_plugin_library_through_relative_path_entry",
+        "list": b"a.txt\r\n",
+        "files": dict(VICTIM, **{"a.txt": b"A",
+                                 "FOLIO_WDX.wdx": from_build("plugin/FOLIO_WDX.wdx")}),
+        "env": {"ZELK_PLUGIN_LOG": "plugin.log", "WINEPATH": "."},
+        "args": ["{list}", "echo", "$!Name$!", ">", "out.txt"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"out.txt": b'"" \r\n', "plugin.log": ABSENT, "victim.txt": b"V",
+                         "list.lst": nothing_else("out.txt")},
+    },
 ]
 
 
