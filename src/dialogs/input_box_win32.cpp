@@ -17,10 +17,6 @@ const int kDesignDpi = 96;
 // The system DPI, read once: the program is system-DPI aware (its manifest
 // says so), so this is the scale Windows expects it to draw at.
 int boxDpi;
-// DEFAULT_GUI_FONT does not follow the DPI; above 96 DPI the box uses a copy
-// of it scaled like the controls. It lives until the process ends, like the
-// box.
-HFONT scaledFont;
 
 HWND hwnd(void* handle) { return (HWND)handle; }
 
@@ -36,20 +32,6 @@ int systemDpi() {
 // A 96-DPI length at the system DPI; at 96 DPI every value stays as it is.
 int scaled(int length) { return MulDiv(length, systemDpi(), kDesignDpi); }
 
-HGDIOBJ boxFont() {
-  HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
-  if (systemDpi() == kDesignDpi) return stock;
-  if (!scaledFont) {
-    LOGFONTA shape;
-    if (GetObjectA(stock, sizeof shape, &shape) != sizeof shape) return stock;
-    shape.lfHeight = scaled(shape.lfHeight);
-    shape.lfWidth = scaled(shape.lfWidth);
-    scaledFont = CreateFontIndirectA(&shape);
-    if (!scaledFont) return stock;
-  }
-  return scaledFont;
-}
-
 InputBoxState* stateOf(HWND window) {
   return (InputBoxState*)GetWindowLongPtrA(window, GWLP_USERDATA);
 }
@@ -63,7 +45,10 @@ HWND createControl(InputBoxState* state, HWND window, const char* className, con
 
 void createInputBoxControls(InputBoxState* state, HWND window) {
   state->window = window;
-  HGDIOBJ font = boxFont();
+  // The system makes DEFAULT_GUI_FONT for the system DPI already (8 points,
+  // 11 pixels high at 96 DPI, 17 at 144): scaling it again would draw the
+  // text half as large again as the controls around it.
+  HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
   state->promptLabel =
       createControl(state, window, "Static", "", WS_CHILD | WS_VISIBLE, 6, 4, 288, 40, 0);
   state->editField = createControl(state, window, "Edit", "",

@@ -64,8 +64,10 @@ def start_xvfb():
 # --- Driving the windows -------------------------------------------------------------
 
 class Session:
-    def __init__(self, env):
+    def __init__(self, env, exe, folder):
         self.env = env
+        self.exe = exe
+        self.folder = folder
 
     def xdotool(self, *args, check=True):
         result = subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
@@ -99,6 +101,38 @@ class Session:
         shell = dict(line.split("=", 1) for line in
                      self.xdotool("getwindowgeometry", "--shell", window).split())
         return int(shell["WIDTH"]), int(shell["HEIGHT"])
+
+    def text_widths(self, caption):
+        """(drawn, font): the width of the box's edit text as the box draws
+        it and as DEFAULT_GUI_FONT draws it (box_text_width.exe)."""
+        # On the program's desktop, where its windows are; the answer comes
+        # back in a file.
+        path = os.path.join(self.folder, "text_widths.txt")
+        result = subprocess.run([WINE_RUN, "explorer", "/desktop=" + DESKTOP,
+                                 self.helper("box_text_width.exe"), caption, windows_path(path)],
+                                env=self.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                timeout=WAIT_SECONDS)
+        # explorer may hand the program to the running desktop and return
+        # before it has written anything.
+        text = ""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while "\n" not in text and time.monotonic() < deadline:
+            if os.path.exists(path):
+                with open(path, "r", errors="replace") as f:
+                    text = f.read()
+            time.sleep(0.2)
+        found = dict(part.split("=", 1) for part in text.split() if "=" in part)
+        if result.returncode != 0 or "box" not in found or "font" not in found:
+            raise AssertionError("box_text_width.exe: %r" % text.strip())
+        return int(found["box"]), int(found["font"])
+
+    def helper(self, name):
+        # The build puts the test helpers beside the program.
+        path = os.path.join(os.path.dirname(self.exe), name)
+        if not os.path.exists(path):
+            raise AssertionError("%s is not built beside the program" % name)
+        return path
 
     def screenshot(self, window, path):
         time.sleep(1.5)  # the box's controls paint after the window shows
@@ -140,6 +174,12 @@ def box_scales_with_dpi(s, process, folder, shots):
     box = s.wait_window("Rename", process)
     if s.size(box) != (450, 195):
         raise AssertionError("at 144 DPI the box is %d x %d, not 450 x 195" % s.size(box))
+    # The system's GUI font is already made for the screen's scale: the box
+    # draws its text exactly as wide as that font does, not scaled once more.
+    drawn, font = s.text_widths("Rename")
+    if abs(drawn - font) > 1:
+        raise AssertionError("at 144 DPI the box draws its text %d pixels wide, the GUI font "
+                             "%d" % (drawn, font))
     s.key("Return")
 
 
@@ -326,7 +366,7 @@ def run_case(case, exe, env, shots):
             [WINE_RUN, "explorer", "/desktop=" + DESKTOP, exe, "-I", "ask.ini", "list.lst",
              "Ask"], cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
     try:
-        case["steps"](Session(env), process, folder, shots)
+        case["steps"](Session(env, exe, folder), process, folder, shots)
         process.wait(timeout=WAIT_SECONDS)
     except (AssertionError, subprocess.TimeoutExpired) as problem:
         # Ends every process of the tests' own prefix, the program included.
