@@ -199,6 +199,15 @@ def alt_f4_then_next_question(s, process, folder, shots):
     s.key("Return")
 
 
+# Every question of the definition closed with Alt+F4: each keeps its
+# default and the run goes on to the next one and to the end.
+def alt_f4_every_question(s, process, folder, shots):
+    for caption in ("First", "Second", "Third"):
+        s.wait_window(caption, process)
+        s.type("typed")
+        s.key("alt+F4")
+
+
 def two_questions_share_one_box(s, process, folder, shots):
     first = s.wait_window("First", process)
     s.type("alpha")
@@ -233,6 +242,16 @@ def chooser_picks_in_subfolder(s, process, folder, shots):
     time.sleep(1.0)
     s.type("pick.txt")
     s.key("Return")
+
+
+# Browsing into another folder and then cancelling moves the run no more
+# than a pick does.
+def chooser_cancel_in_subfolder(s, process, folder, shots):
+    s.wait_window(" Pick", process)
+    s.type("sub")
+    s.key("Return")
+    time.sleep(1.0)
+    s.key("Escape")
 
 
 def chooser_cancel_empties(s, process, folder, shots):
@@ -288,6 +307,11 @@ CASES = [
             "cmd=echo [$_1] [$_2]\n",
      "steps": alt_f4_then_next_question,
      "out": "echo [one] [beta]\n"},
+    {"name": "input_box_alt_f4_every_question",
+     "ini": "ini=1 First\tFirst value\tone\nini=2 Second\tSecond value\ttwo\n"
+            "ini=3 Third\tThird value\tthree\ncmd=echo [$_1] [$_2] [$_3]\n",
+     "steps": alt_f4_every_question,
+     "out": "echo [one] [two] [three]\n"},
     {"name": "input_box_two_questions",
      "ini": "ini=1 First\tFirst value\tone\nini=2 Second\tSecond value\ttwo\n"
             "cmd=echo [$_1] [$_2]\n",
@@ -312,6 +336,15 @@ CASES = [
      # $p of an entry without a folder is the current folder as it stands,
      # without a final backslash; a word with $p is quoted.
      "out": 'echo [{dir}\\sub\\pick.txt] "[{dir}]" [5]\ncd > where.txt\n',
+     "expect_files": {"where.txt": "{dir}\n"}},
+    {"name": "chooser_cancel_in_subfolder",
+     "ini": "ini=1F Pick\tAll Files|*.*\t{dir}\ncmd=echo [$_1] [$p] [$#S]\n"
+            "end=cd > where.txt\n",
+     "launch": True,
+     "list": b"rel.txt\r\n",
+     "files": {"rel.txt": b"12345", "sub/pick.txt": b"picked\r\n"},
+     "steps": chooser_cancel_in_subfolder,
+     "out": 'echo [] "[{dir}]" [5]\ncd > where.txt\n',
      "expect_files": {"where.txt": "{dir}\n"}},
     {"name": "chooser_cancel_empties",
      "ini": "ini=1F Pick\tText|*.txt|\t{dir}\ncmd=type [$_1]\n",
