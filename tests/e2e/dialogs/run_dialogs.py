@@ -235,11 +235,17 @@ def chooser_picks_existing_file(s, process, folder, shots):
 
 # Opening a folder in the dialog must not move the run there: the relative
 # list entry, the relative ini=o file and the launch stay in the case folder.
+# The chooser takes keys only some time after its window shows, longer on a
+# busy machine; keys sent before are lost, so these cases wait generously.
+CHOOSER_SETTLE = 1.5
+
+
 def chooser_picks_in_subfolder(s, process, folder, shots):
     s.wait_window(" Pick", process)
+    time.sleep(CHOOSER_SETTLE)
     s.type("sub")
     s.key("Return")
-    time.sleep(1.0)
+    time.sleep(CHOOSER_SETTLE)
     s.type("pick.txt")
     s.key("Return")
 
@@ -248,9 +254,10 @@ def chooser_picks_in_subfolder(s, process, folder, shots):
 # than a pick does.
 def chooser_cancel_in_subfolder(s, process, folder, shots):
     s.wait_window(" Pick", process)
+    time.sleep(CHOOSER_SETTLE)
     s.type("sub")
     s.key("Return")
-    time.sleep(1.0)
+    time.sleep(CHOOSER_SETTLE)
     s.key("Escape")
 
 
