@@ -305,6 +305,83 @@ bool continuationFails(MatchState* state, const Continuation* next,
                    next->bracketIndex, next->next) == kNoMatch;
 }
 
+// A greedy "*" or "+" that ends its piece, on an element that takes exactly
+// one byte before the piece's end or fails: a byte, an escape or ".". Its
+// answer is the last place, along the run of matching bytes, where what
+// follows the piece matches; the same runs are walked again from every
+// start a surrounding repetition or group tries.
+bool runEndsPiece(const char* p, int step, bool lazy, int restLength,
+                  const Continuation* next) {
+  if (lazy || restLength > 0 || !next) return false;
+  if (p[0] == '(' || p[0] == '[' || p[0] == '$' || p[0] == '^' ||
+      p[0] == '|')
+    return false;
+  return step == escapeLength(p);
+}
+
+// The key under which the last fitting end of the run from s is kept: the
+// state key of the element with the top bit set, a bit no state key uses.
+uint64_t runKey(const MatchState& state, const char* p, int step,
+                const char* s, int sLength, int bracketIndex,
+                const Continuation* next) {
+  uint64_t key = stateKey(state, p, step, s, sLength, bracketIndex, next);
+  return key ? key | 1ull << 63 : 0;
+}
+
+const int kRunNotRemembered = -100;
+
+// For the run of the element at p from s (see runEndsPiece): the offset
+// from s of the last place in s .. s + run where what follows matches, or
+// -1. Written as a recurrence, last(t) = 1 + last(t + 1) when the element
+// matches at t and last(t + 1) >= 0, else 0 when what follows matches at t,
+// else -1. Every place the walk passes is remembered, so each is computed
+// once per end of the subject piece and what follows. kRunNotRemembered
+// when states cannot be remembered here.
+int lastFitOfRun(MatchState* state, const char* p, int step, const char* s,
+                 int sLength, int bracketIndex, const Continuation* next) {
+  if (!runKey(*state, p, step, s, sLength, bracketIndex, next))
+    return kRunNotRemembered;
+  int run = 0;
+  int tail = kRunNotRemembered;  // the remembered answer where the walk ended
+  for (;;) {
+    uint64_t key = runKey(*state, p, step, s + run, sLength - run,
+                          bracketIndex, next);
+    MemoSlot* slot = memoSlotFor(key);
+    if (slot->generation == memoGeneration && slot->key == key) {
+      tail = slot->result;
+      break;
+    }
+    int n = matchSequence(state, p, step, s + run, sLength - run,
+                          bracketIndex, nullptr);
+    if (exhausted(*state)) return kMatchBudgetExhausted;
+    if (n <= 0) break;
+    ++run;
+  }
+  // Back from where the walk stopped; fit is an offset from s, or -1.
+  int fit;
+  int t = run;
+  if (tail != kRunNotRemembered) {
+    fit = tail >= 0 ? run + tail : -1;
+    --t;
+  } else {
+    fit = -1;
+  }
+  for (; t >= 0; --t) {
+    if (fit < 0) {
+      bool fails = continuationFails(state, next, s + t);
+      if (exhausted(*state)) return kMatchBudgetExhausted;
+      if (!fails) fit = t;
+    }
+    uint64_t key = runKey(*state, p, step, s + t, sLength - t, bracketIndex,
+                          next);
+    MemoSlot* slot = memoSlotFor(key);
+    slot->key = key;
+    slot->generation = memoGeneration;
+    slot->result = fit < 0 ? -1 : fit - t;
+  }
+  return fit;
+}
+
 // "*", "+" and their non-greedy forms on the element at p (length step),
 // followed by the quantifier and the rest of the piece. Returns the length
 // matched by the element run and the rest together, or an error.
@@ -316,6 +393,19 @@ int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
   if (lazy) {
     ++rest;
     --restLength;
+  }
+  if (runEndsPiece(p, step, lazy, restLength, next)) {
+    int first = 0;  // "+" needs one element before the run that may end
+    if (quantifier == '+') {
+      int n = matchSequence(state, p, step, s, sLength, bracketIndex, nullptr);
+      if (exhausted(*state)) return kMatchBudgetExhausted;
+      if (n <= 0) return kNoMatch;
+      first = 1;
+    }
+    int fit = lastFitOfRun(state, p, step, s + first, sLength - first,
+                           bracketIndex, next);
+    if (fit == kMatchBudgetExhausted) return fit;
+    if (fit != kRunNotRemembered) return fit < 0 ? kNoMatch : first + fit;
   }
   int runEnd = 0, bestEnd = 0, stepResult, restResult = kNoMatch;
   bool fitted = false;  // some run has let the rest match
@@ -447,6 +537,41 @@ int lastUsefulShortening(const char* s, int sLength, const char* rest,
   return k < 0 ? -1 : (int)k;
 }
 
+// Whether the group's alternatives are made only of bytes, escapes and "."
+// (each taking one byte short of the piece's end), optionally repeated by
+// "*", "+", "*?" or "+?". For such a group a shorter subject piece only takes
+// ends away from each alternative, never lets an element match that did not:
+// when the whole piece leaves what follows nothing to match, no shorter one
+// can, and trying them one by one only costs a full repetition each.
+bool shorteningCannotHelp(const MatchState& state, int group) {
+  const Bracket& b = state.brackets[group];
+  bool afterElement = false;  // a quantifier here has something to repeat
+  for (int i = 0; i < b.length;) {
+    char c = b.start[i];
+    if (c == '(' || c == ')' || c == '[' || c == ']' || c == '^' ||
+        c == '$')
+      return false;
+    if (c == '|') {
+      afterElement = false;
+      ++i;
+      continue;
+    }
+    if (c == '?') return false;  // "?" does not backtrack
+    if (c == '*' || c == '+') {
+      if (!afterElement) return false;
+      afterElement = false;
+      ++i;
+      if (i < b.length && b.start[i] == '?') ++i;  // the lazy form
+      continue;
+    }
+    int step = escapeLength(b.start + i);
+    if (i + step > b.length) return false;
+    afterElement = true;
+    i += step;
+  }
+  return true;
+}
+
 // The group that "(" stands for is the bracket after bracketIndex. A group
 // followed by more pattern is tried on the whole remaining subject first,
 // then one byte shorter at a time, until the rest of the piece matches.
@@ -471,11 +596,16 @@ int matchGroup(MatchState* state, int group, const char* rest, int restLength,
       inner = &after;
     }
     int lastK = lastUsefulShortening(s, sLength, rest, restLength, next);
+    // With a capture table every shortening is still tried: that path
+    // computes everything in full and must agree with this one.
+    bool wholePieceDecides =
+        !state->captures && shorteningCannotHelp(*state, group);
     for (int k = 0; k <= lastK; ++k) {
       if (outOfSteps(state)) return kMatchBudgetExhausted;
       n = firstFittingAlternative(state, group, s, sLength - k, rest,
                                   restLength, inner, next);
       if (n >= 0 || n == kMatchBudgetExhausted) break;
+      if (n == kNoMatch && wholePieceDecides) break;
     }
   }
   if (n < 0) return n;

@@ -161,8 +161,32 @@ const MatchCase kMatchCases[] = {
      "IMG" + manyOf("_a", 124) + ".png", kFold, -1},
     {"underscores_255_bytes_match", "^(.*_.*_.*\\.jpg)$",
      "IMG" + manyOf("_a", 124) + ".jpg", kFold, 255},
+    // Grouped quantifiers, as filters write them ("<n:(.*)_(.*)\.jpg>"),
+    // are exact on names up to a list line's length.
+    {"grouped_underscores_207_bytes", "^((.*)_(.*)\\.jpg)$",
+     "IMG" + manyOf("_a", 100) + ".png", kFold, -1},
+    {"grouped_underscores_299_bytes", "^((.*)_(.*)\\.jpg)$",
+     "IMG" + manyOf("_a", 146) + ".png", kFold, -1},
+    {"grouped_underscores_999_bytes", "^((.*)_(.*)\\.jpg)$",
+     "IMG" + manyOf("_a", 496) + ".png", kFold, -1},
+    {"grouped_underscores_999_bytes_match", "^((.*)_(.*)\\.jpg)$",
+     "IMG" + manyOf("_a", 496) + ".JPG", kFold, 999},
+    {"three_groups_167_bytes", "^((.*)_(.*)_(.*)\\.jpg)$",
+     "IMG" + manyOf("_a", 80) + ".png", kFold, -1},
+    {"three_groups_1023_bytes", "^((.*)_(.*)_(.*)\\.jpg)$",
+     "IMG" + manyOf("_a", 506) + "abcd.png", kFold, -1},
+    {"three_groups_1023_bytes_match", "^((.*)_(.*)_(.*)\\.jpg)$",
+     "IMG" + manyOf("_a", 506) + "abcd.jpg", kFold, 1023},
+    {"grouped_pluses_999_bytes", "^((.+)_(.+)\\.jpg)$",
+     "IMG" + manyOf("_a", 496) + ".png", kFold, -1},
+    {"grouped_stars_300_bytes", "^((.*.*.*.*)y)$", manyOf("a", 300), kFold,
+     -1},
+    // A group whose match depends on where its piece ends ("$", "?") is
+    // still tried on shorter pieces, one byte at a time.
+    {"group_end_anchor_on_shorter_piece", "^((a$)x)", "ax", 0, 2},
+    {"group_optional_on_shorter_piece", "^((ab?)b)$", "ab", 0, 2},
     // ... and the step budget gives up on what they cannot bound.
-    {"budget_exhausted", "^((.*.*.*.*)y)$", manyOf("a", 300), kFold,
+    {"budget_exhausted", "^((.*.*.*.*)y)$", manyOf("a", 1000), kFold,
      kMatchBudgetExhausted},
 };
 
