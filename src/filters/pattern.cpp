@@ -596,16 +596,18 @@ int matchGroup(MatchState* state, int group, const char* rest, int restLength,
       inner = &after;
     }
     int lastK = lastUsefulShortening(s, sLength, rest, restLength, next);
-    // With a capture table every shortening is still tried: that path
-    // computes everything in full and must agree with this one.
-    bool wholePieceDecides =
-        !state->captures && shorteningCannotHelp(*state, group);
     for (int k = 0; k <= lastK; ++k) {
       if (outOfSteps(state)) return kMatchBudgetExhausted;
       n = firstFittingAlternative(state, group, s, sLength - k, rest,
                                   restLength, inner, next);
       if (n >= 0 || n == kMatchBudgetExhausted) break;
-      if (n == kNoMatch && wholePieceDecides) break;
+      // With a capture table every shortening is still tried: that path
+      // computes everything in full and must agree with this one. Asked
+      // once, after the whole piece has failed, so that groups that match
+      // at once pay nothing for the question.
+      if (k == 0 && k < lastK && n == kNoMatch && !state->captures &&
+          shorteningCannotHelp(*state, group))
+        break;
     }
   }
   if (n < 0) return n;
