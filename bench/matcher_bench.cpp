@@ -44,6 +44,14 @@ std::string underscoreName(int length) {
   return name + ".png";
 }
 
+// "IMG" and pairs of "_a", then the extension: every "_" is a place where
+// each group may end.
+std::string pairName(int pairs, const char* extension) {
+  std::string name = "IMG";
+  for (int k = 0; k < pairs; ++k) name += "_a";
+  return name + extension;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +68,15 @@ int main(int argc, char** argv) {
       {"n:.*/a.* (workload B), 40 bytes", "^(.*/a.*)$", "dir/sub/afile_0001.txt_with_more_text"},
       {"e:txt|log, 3 bytes", "^(txt|log)$", "log"},
       {"(a|aa)* on 30 a's and b", "^((a|aa)*c)$", filled('a', 30, "b")},
-      {"(.*.*.*)y, 255 bytes (budget)", "^((.*.*.*)y)$", filled('a', 255, "")},
+      {"(.*.*.*)y, 255 bytes", "^((.*.*.*)y)$", filled('a', 255, "")},
+      {"n:(.*)_(.*)\\.jpg, 207 bytes", "^((.*)_(.*)\\.jpg)$", pairName(100, ".png")},
+      {"n:(.*)_(.*)\\.jpg, 1023 bytes", "^((.*)_(.*)\\.jpg)$", pairName(508, ".png")},
+      {"n:(.*)_(.*)\\.jpg, 1023 bytes, match", "^((.*)_(.*)\\.jpg)$", pairName(508, ".jpg")},
+      {"n:(.*)_(.*)_(.*)\\.jpg, 167 bytes", "^((.*)_(.*)_(.*)\\.jpg)$", pairName(80, ".png")},
+      {"n:(.*)_(.*)_(.*)\\.jpg, 1023 bytes", "^((.*)_(.*)_(.*)\\.jpg)$", pairName(508, ".png")},
+      {"n:(.+)_(.+)\\.jpg, 1023 bytes", "^((.+)_(.+)\\.jpg)$", pairName(508, ".png")},
+      {"n:.*_.*_.*\\.jpg, 1023 bytes", "^(.*_.*_.*\\.jpg)$", pairName(508, ".png")},
+      {"(.*.*.*.*)y, 1000 bytes (budget)", "^((.*.*.*.*)y)$", filled('a', 1000, "")},
   };
   const int kCaseCount = (int)(sizeof cases / sizeof cases[0]);
   // "--count" prints the number of cases, "--name N" the name of case N;

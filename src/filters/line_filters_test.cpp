@@ -659,7 +659,7 @@ TEST_F(BuildPart, PatternOutOfStepsLeavesTheLineOut) {
   add("<!n:(.*.*.*.*)y>negated");
   add("<n:a*>fine");
   table_[0].lineNumber = 3;
-  std::string name(300, 'a');
+  std::string name(1000, 'a');
   FilterTexts texts = textsOf(kTxt0);
   texts.name = name.c_str();
   char out[64];

@@ -182,7 +182,7 @@ CASES = [
         "files": {"defs.ini": definition("<n:(.*.*.*.*)y>echo plain $n",
                                          "<!n:(.*.*.*.*)y>echo negated $n",
                                          "echo all")},
-        "list": b"a" * 300 + b"\r\n" + b"a" * 300 + b"\r\n",
+        "list": b"a" * 1000 + b"\r\n" + b"a" * 1000 + b"\r\n",
         "args": ARGS,
         "status": 1,
         "stderr": kept(("Line 2 of the definition file: the filter took more than "
