@@ -80,6 +80,7 @@ struct MatchState {
   int flags;
   const char* pattern;
   const char* subject;
+  const char* subjectEnd;  // where the whole subject ends, not a piece of it
   bool remember;  // states may be remembered (no captures, sizes fit a key)
   long stepsLeft;
   ContinuationKey continuations[kMaxContinuations];
@@ -663,6 +664,11 @@ int matchSequence(MatchState* state, const char* p, int pLength,
     }
 
     if (p[i] == '[') {
+      // Only at the end of the whole subject is a set tested against the
+      // terminating byte. At the end of a shorter piece (a group tried on
+      // less than the rest) the byte there belongs to what follows, and
+      // taking it would let "([a-z]*)y" match "aaa".
+      if (j >= sLength && s + j != state->subjectEnd) return kNoMatch;
       if (!setMatches(*state, p + i + 1, p + pLength, s[j])) return kNoMatch;
       j += 1;
     } else if (p[i] == '(') {
@@ -811,6 +817,7 @@ int matchPattern(const char* pattern, const char* subject, int subjectLength,
   state.flags = flags;
   state.pattern = pattern;
   state.subject = subject;
+  state.subjectEnd = subject + (subjectLength > 0 ? subjectLength : 0);
   state.stepsLeft = kMatchStepBudget;
   state.continuationCount = 0;
   int patternLength = 0;

@@ -127,6 +127,10 @@ const MatchCase kMatchCases[] = {
     {"negated_set_past_end", "[^a]", "", 0, 1},
     {"negated_set_one_past", "x[^a]", "x", 0, 2},
     {"set_at_end_no_match", "x[a]", "x", 0, -1},
+    // Inside a group tried on a shorter piece, the byte after the piece is
+    // the rest's, never the set's.
+    {"set_stops_at_the_end_of_a_group_piece", "^(([a-z]*)y)$", "aaa", 0, -1},
+    {"set_in_group_before_rest", "^(([a-z]*)y)$", "aay", 0, 3},
     // Error codes.
     {"quantifier_first", "*a", "a", 0, -2},
     {"quantifier_alone", "+", "a", 0, -2},

@@ -176,6 +176,17 @@ CASES = [
                              "echo other e.htmlx"),
     },
     {
+        # A set at the end of a group's piece never takes the byte after it:
+        # "([a-z]*)y" selects a name that ends in y, not every name.
+        "name": "filters_set_stops_at_group_end",
+        "files": {"defs.ini": definition("<z:([a-z]*)y>del $n")},
+        "list": b"aaa.txt\r\naay.txt\r\n",
+        "args": ARGS,
+        "status": 1,
+        "batch": "temp",
+        "batch_bytes": lines("del aay.txt"),
+    },
+    {
         # A pattern that runs out of matching steps selects the line neither
         # plain nor negated; standard error says so once per line.
         "name": "filters_pattern_out_of_steps",
