@@ -34,28 +34,6 @@ void markSeparator(Appender* out, int* indicator) {
   if (*indicator >= 0) out->text[*indicator] = kPartSeparator;
 }
 
-// The first "<", ">", "|" or "&" of the word outside its own double quotes,
-// outside "$!" expressions and not after a "^", or the word's end.
-const char* nextBareSign(const char* word) {
-  bool quoted = false;
-  for (const char* p = word; *p; ++p) {
-    if (*p == '"') quoted = !quoted;
-    if (quoted) continue;
-    // "^" makes the next byte text: "^&" is no chaining the user asked for.
-    if (*p == '^') {
-      if (!*++p) break;
-      continue;
-    }
-    if (p[0] == '$' && p[1] == '!') {
-      const char* close = strstr(p + 2, "$!");
-      if (close) p = close + 1;
-      continue;
-    }
-    if (*p == '<' || *p == '>' || *p == '|' || *p == '&') return p;
-  }
-  return word + strlen(word);
-}
-
 // One piece of a word: expanded, then quoted by the argument rule.
 void appendPiece(const char* piece, size_t length, Appender* out, char* wordBuffer) {
   if (length + 1 > kScratchCapacity) {
@@ -83,11 +61,12 @@ void appendPiece(const char* piece, size_t length, Appender* out, char* wordBuff
 void appendWord(const char* word, Appender* out, char* wordBuffer) {
   const char* piece = word;
   for (;;) {
-    const char* sign = nextBareSign(piece);
+    const char* sign = firstBareOperator(piece);
+    if (!sign) sign = piece + strlen(piece);
     if (sign > piece || !*sign) appendPiece(piece, (size_t)(sign - piece), out, wordBuffer);
     if (!*sign) return;
     const char* after = sign;
-    while (*after == '<' || *after == '>' || *after == '|' || *after == '&') ++after;
+    while (isOperatorSign(*after)) ++after;
     out->add(sign, (size_t)(after - sign));
     piece = after;
     if (!*piece) return;

@@ -283,10 +283,9 @@ bool needsQuoting(const char* text) {
   return strpbrk(text, "$ \t\n\v\f\r") != 0;
 }
 
-namespace {
-
-// The redirection and chaining signs a user writes into a template word.
 bool isOperatorSign(char c) { return c == '<' || c == '>' || c == '|' || c == '&'; }
+
+namespace {
 
 // Where a "$!" ... "$!" expression that opens at text ends (just past its
 // closing "$!"), or null when it is not closed.
@@ -295,8 +294,8 @@ const char* expressionEnd(const char* text) {
   return close ? close + 2 : 0;
 }
 
-// The first operator sign of word that stands outside the user's own
-// double quotes, outside plug-in expressions and not after a "^", or null.
+}  // namespace
+
 const char* firstBareOperator(const char* word) {
   bool quoted = false;
   for (const char* p = word; *p; ++p) {
@@ -316,6 +315,8 @@ const char* firstBareOperator(const char* word) {
   }
   return 0;
 }
+
+namespace {
 
 // The word rule for a word without bare operator signs.
 bool keepsWordUnquoted(const char* word, size_t length) {

@@ -60,6 +60,14 @@ void addGlobalTokenStarts(ByteSet* set, bool withParameters);
 // True when text holds a "$" or a white-space character.
 bool needsQuoting(const char* text);
 
+// The redirection and chaining signs a user writes into a template word.
+bool isOperatorSign(char c);
+
+// The first operator sign of word that stands outside the user's own double
+// quotes, outside "$!" expressions and not after a "^", or null. Such a sign
+// is the user's redirection or chaining and stays outside added quotes.
+const char* firstBareOperator(const char* word);
+
 // The definition-file word rule: the word itself, or the word in double
 // quotes. Operator signs ("<", ">", "|", "&") the word holds outside its own
 // quotes stay outside: the rule quotes the pieces between them. The result

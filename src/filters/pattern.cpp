@@ -455,6 +455,19 @@ int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
   return bestEnd;
 }
 
+// Alternative k of bracket b: from the bracket's start or the "|" before it
+// up to the next "|" or the bracket's end.
+const char* alternativeText(const MatchState& state, const Bracket& b, int k,
+                            int* length) {
+  const char* start =
+      k == 0 ? b.start : state.branches[b.firstBranch + k - 1].bar + 1;
+  if (k == b.branchCount)
+    *length = (int)(b.start + b.length - start);
+  else
+    *length = (int)(state.branches[b.firstBranch + k].bar - start);
+  return start;
+}
+
 // The alternatives of the group in order, on the subject piece s: the first
 // whose match lets the rest of the piece (or, with none, what follows the
 // piece) match after it. The result of the last alternative tried when none
@@ -467,15 +480,8 @@ int firstFittingAlternative(MatchState* state, int group, const char* s,
   int result = kNoMatch;
   int restError = kNoMatch;  // an error the rest gave, kept for the caller
   for (int k = 0; k <= b.branchCount; ++k) {
-    const char* start =
-        k == 0 ? b.start : state->branches[b.firstBranch + k - 1].bar + 1;
     int length;
-    if (b.branchCount == 0)
-      length = b.length;
-    else if (k == b.branchCount)
-      length = (int)(b.start + b.length - start);
-    else
-      length = (int)(state->branches[b.firstBranch + k].bar - start);
+    const char* start = alternativeText(*state, b, k, &length);
     result = matchSequence(state, start, length, s, sLength, group, inner);
     if (exhausted(*state)) return kMatchBudgetExhausted;
     if (result < 0) continue;
@@ -709,15 +715,8 @@ int matchAlternatives(MatchState* state, const char* s, int sLength,
   const Bracket& b = state->brackets[bracketIndex];
   int result = kNoMatch;
   for (int k = 0; k <= b.branchCount; ++k) {
-    const char* start =
-        k == 0 ? b.start : state->branches[b.firstBranch + k - 1].bar + 1;
     int length;
-    if (b.branchCount == 0)
-      length = b.length;
-    else if (k == b.branchCount)
-      length = (int)(b.start + b.length - start);
-    else
-      length = (int)(state->branches[b.firstBranch + k].bar - start);
+    const char* start = alternativeText(*state, b, k, &length);
     result = matchSequence(state, start, length, s, sLength, bracketIndex,
                            nullptr);
     if (result > 0 || result == kMatchBudgetExhausted) break;
