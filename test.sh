@@ -44,6 +44,17 @@ run_ctest() {
 phase "packages"
 tools/setup.sh || { echo "test.sh: package installation failed" >&2; exit 1; }
 
+# No source file may include a header from a room above its own.
+phase "include order"
+if python3 tools/check_rooms.py; then
+  summaries+=("$(printf '%-10s %s' rooms "no include crosses a room upwards")")
+  passed_total=$((passed_total + 1))
+else
+  summaries+=("$(printf '%-10s %s' rooms "an include crosses a room upwards")")
+  failed_total=$((failed_total + 1))
+  failures=$((failures + 1))
+fi
+
 for preset in "${PRESETS[@]}"; do
   phase "build $preset"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; }; then

@@ -15,6 +15,11 @@ if(NOT WIN32 AND ZELK_PACKAGE_PYTHON3)
   add_test(NAME docs.guide_examples
            COMMAND "${ZELK_PACKAGE_PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/docs/check_guide.py")
   set_tests_properties(docs.guide_examples PROPERTIES LABELS docs)
+  # The include-order check itself runs in test.sh over src/; this proves
+  # it can fail.
+  add_test(NAME docs.room_check
+           COMMAND "${ZELK_PACKAGE_PYTHON3}" "${PROJECT_SOURCE_DIR}/tools/check_rooms_test.py")
+  set_tests_properties(docs.room_check PROPERTIES LABELS docs)
 endif()
 
 # Only the 64-bit cross-build tree makes the package: it holds both

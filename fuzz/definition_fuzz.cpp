@@ -12,10 +12,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/run_state.h"
 #include "definitions/definition_file.h"
 #include "definitions/directives.h"
-#include "driver/entry_names.h"
-#include "driver/run_state.h"
+#include "expand/entry_names.h"
 #include "expand/file_info.h"
 #include "filters/line_filters.h"
 #include "fuzz/fuzz_input.h"

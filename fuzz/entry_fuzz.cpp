@@ -12,10 +12,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "driver/entry_names.h"
-#include "driver/entry_pass.h"
+#include "common/run_state.h"
 #include "driver/list_reader.h"
-#include "driver/run_state.h"
+#include "expand/entry_names.h"
+#include "expand/entry_pass.h"
 #include "expand/file_info.h"
 #include "expand/substitute.h"
 #include "fuzz/fuzz_input.h"

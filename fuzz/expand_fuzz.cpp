@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 #include "expand/substitute.h"
 #include "fuzz/fuzz_input.h"
 

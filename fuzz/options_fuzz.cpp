@@ -9,9 +9,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/run_state.h"
 #include "driver/encoded_template.h"
 #include "driver/options.h"
-#include "driver/run_state.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {

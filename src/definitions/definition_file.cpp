@@ -4,9 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/run_state.h"
 #include "definitions/directives.h"
 #include "definitions/word_splitter.h"
-#include "driver/run_state.h"
 #include "expand/substitute.h"
 #include "expand/token_warnings.h"
 

@@ -5,9 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/run_state.h"
+#include "common/text.h"
 #include "dialogs/file_chooser.h"
 #include "dialogs/input_box.h"
-#include "driver/run_state.h"
 #include "expand/startup_values.h"
 #include "expand/substitute.h"
 
@@ -66,17 +67,13 @@ const char* skipSpace(const char* text) {
 // The value from its third character on; empty when it is shorter.
 char* fromThird(char* work) { return work[0] && work[1] ? work + 2 : work + strlen(work); }
 
-void copyText(char* target, size_t capacity, const char* text) {
-  snprintf(target, capacity, "%s", text);
-}
-
 // A, a, O, o: the output file and its open mode.
 void setOutputFile(char letter, const char* rest) {
   bool append = letter == 'A' || letter == 'a';
-  copyText(settings.outputMode, sizeof settings.outputMode, append ? "a" : "w");
+  copyTruncated(settings.outputMode, sizeof settings.outputMode, append ? "a" : "w");
   if (append) settings.keepOutput = letter;
   if (strlen(rest) <= kBatchNameLimit) {
-    copyText(settings.batchFileName, sizeof settings.batchFileName, rest);
+    copyTruncated(settings.batchFileName, sizeof settings.batchFileName, rest);
     expandEnvironment(settings.batchFileName, sizeof settings.batchFileName);
   }
 }
@@ -85,7 +82,7 @@ void setOutputFile(char letter, const char* rest) {
 void setLaunchCommand(char letter, const char* rest) {
   if (letter == 'X') settings.launchMode = kLaunchWholeCommand;
   if (strlen(rest) <= kLaunchCommandLimit)
-    copyText(settings.launchCommand, sizeof settings.launchCommand, rest);
+    copyTruncated(settings.launchCommand, sizeof settings.launchCommand, rest);
   if (!settings.launchCommand[0]) settings.launchMode = kLaunchNone;
   expandEnvironment(settings.launchCommand, sizeof settings.launchCommand);
 }
@@ -149,7 +146,7 @@ void askInternalParameter(char* work, size_t valueLength) {
       if (*prompt) {
         if (char* second = strchr(prompt, '\t')) {
           *second = 0;
-          copyText(parameter, kParamCapacity, second + 1);
+          copyTruncated(parameter, kParamCapacity, second + 1);
         } else {
           parameter[0] = 0;
         }
@@ -168,14 +165,14 @@ void applyDirective(const char* value) {
   char first = value[0];
   size_t valueLength = strlen(value);
   static char work[kWorkCapacity];
-  copyText(work, sizeof work, value);
+  copyTruncated(work, sizeof work, value);
   replaceDirectiveTokens(work);
   const char* rest = skipSpace(work[0] ? work + 1 : work);
 
   switch (first) {
     case '#':
       if (strlen(rest) <= kTimeFormatLimit)
-        copyText(settings.timeFormat, sizeof settings.timeFormat, rest);
+        copyTruncated(settings.timeFormat, sizeof settings.timeFormat, rest);
       break;
     case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
       askInternalParameter(work, valueLength);
@@ -213,7 +210,7 @@ void applyDirective(const char* value) {
       break;
     case 't':
       // Cut to the title's capacity: replacements can make a value longer.
-      copyText(settings.consoleTitle, sizeof settings.consoleTitle, fromThird(work));
+      copyTruncated(settings.consoleTitle, sizeof settings.consoleTitle, fromThird(work));
       break;
     default:
       setCounters(work);

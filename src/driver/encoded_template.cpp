@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 #include "expand/substitute.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/run_state.h"
+#include "common/text.h"
 #include "definitions/definition_file.h"
 #include "dialogs/input_box.h"
-#include "driver/run_state.h"
 #include "expand/plugin_bridge.h"
 #include "expand/substitute.h"
 #include "platform/platform.h"
@@ -24,20 +25,11 @@ static const char kEditPausePrompt[] = "[paused] type Enter to continue : ";
 // Holds one command line at a time and the answers typed at the prompts.
 static char scratchBuffer[kScratchCapacity];
 
-// Appends text at *length; 0, or -1 (nothing appended) when it does not fit.
-static int appendText(char* out, size_t capacity, size_t* length, const char* text) {
-  size_t add = strlen(text);
-  if (*length + add + 1 > capacity) return -1;
-  memcpy(out + *length, text, add + 1);
-  *length += add;
-  return 0;
-}
-
 // Appends a blank and the batch file name in double quotes.
 static int appendQuotedBatchName(char* out, size_t capacity, size_t* length) {
-  if (appendText(out, capacity, length, " \"") < 0) return -1;
-  if (appendText(out, capacity, length, batchOutput.fileName) < 0) return -1;
-  return appendText(out, capacity, length, "\"");
+  if (!appendBounded(out, capacity, length, " \"")) return -1;
+  if (!appendBounded(out, capacity, length, batchOutput.fileName)) return -1;
+  return appendBounded(out, capacity, length, "\"") ? 0 : -1;
 }
 
 static int refuse(char* out, size_t capacity) {
@@ -56,13 +48,13 @@ static int closeOuterQuotes(char* out, size_t capacity, size_t* length) {
   memmove(out + 1, out, *length + 1);
   out[0] = '"';
   *length += 1;
-  return appendText(out, capacity, length, "\"");
+  return appendBounded(out, capacity, length, "\"") ? 0 : -1;
 }
 
 int buildLaunchLine(char* out, size_t capacity) {
   if (capacity == 0) return -1;
   size_t length = 0;
-  if (appendText(out, capacity, &length, settings.launchCommand) < 0)
+  if (!appendBounded(out, capacity, &length, settings.launchCommand))
     return refuse(out, capacity);
   expandGlobals(out, capacity, 0);
   length = strlen(out);
@@ -84,12 +76,12 @@ int buildEditHookLine(char* out, size_t capacity) {
   char shortFolder[kPathCapacity];
   size_t shortLength = platformShortPath(folder, shortFolder, sizeof shortFolder);
   if (shortLength > 0 && shortLength < sizeof shortFolder) folder = shortFolder;
-  if (appendText(out, capacity, &length, "\"") < 0 ||
-      appendText(out, capacity, &length, folder) < 0 ||
-      appendText(out, capacity, &length, kHookFileName) < 0 ||
-      appendText(out, capacity, &length, "\" ") < 0 ||
+  if (!appendBounded(out, capacity, &length, "\"") ||
+      !appendBounded(out, capacity, &length, folder) ||
+      !appendBounded(out, capacity, &length, kHookFileName) ||
+      !appendBounded(out, capacity, &length, "\" ") ||
       appendQuotedBatchName(out, capacity, &length) < 0 ||
-      closeOuterQuotes(out, capacity, &length) < 0)
+      closeOuterQuotes(out, capacity, &length))
     return refuse(out, capacity);
   return (int)length;
 }

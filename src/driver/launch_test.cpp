@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 #include "platform/platform.h"
 
 namespace {

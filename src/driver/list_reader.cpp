@@ -3,7 +3,7 @@
 #include <ctype.h>
 #include <string.h>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 #include "platform/platform.h"
 
 namespace {

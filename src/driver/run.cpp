@@ -4,16 +4,17 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/run_state.h"
+#include "common/text.h"
 #include "definitions/definition_file.h"
 #include "dialogs/input_box.h"
 #include "driver/encoded_template.h"
-#include "driver/entry_names.h"
-#include "driver/entry_pass.h"
 #include "driver/launch.h"
 #include "driver/list_reader.h"
 #include "driver/options.h"
-#include "driver/run_state.h"
 #include "driver/usage.h"
+#include "expand/entry_names.h"
+#include "expand/entry_pass.h"
 #include "expand/file_info.h"
 #include "expand/startup_values.h"
 #include "expand/substitute.h"
@@ -48,13 +49,6 @@ struct ListSource {
   FILE* file;
   bool fromStdin;
 };
-
-bool copyBounded(char* out, size_t capacity, const char* text) {
-  size_t length = strlen(text);
-  if (length + 1 > capacity) return false;
-  memcpy(out, text, length + 1);
-  return true;
-}
 
 // "%szelk_%ld.cmd" in the temporary folder. Two runs in the same second
 // must not share a script, so a name already taken gets "_2", "_3", ...

@@ -7,7 +7,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 #include "expand/substitute.h"
 #include "platform/platform.h"
 

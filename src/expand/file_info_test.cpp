@@ -15,7 +15,7 @@
 #include <utime.h>
 #endif
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 
 namespace {
 

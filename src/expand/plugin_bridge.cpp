@@ -3,7 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
+#include "common/text.h"
 #include "expand/substitute.h"
 
 char pluginResult[kPluginResultCapacity];
@@ -37,14 +38,6 @@ void loadPlugin() {
       platformGetProcAddress(handle, "ContentGetValue"));
 }
 
-// Copies text into out (capacity bytes); 0 when it does not fit.
-int copyText(char* out, size_t capacity, const char* text, size_t length) {
-  if (length >= capacity) return 0;
-  memcpy(out, text, length);
-  out[length] = 0;
-  return 1;
-}
-
 // A name in "[...]" has been through the per-entry pass: path tokens put
 // the entry there with its "$" hidden as the marker and its "%" doubled for
 // the command interpreter. The library opens the file itself, so it gets the
@@ -71,12 +64,12 @@ int chooseFile(char* expression, const char* path, char* fileName) {
   if (length > 0 && expression[length - 1] == ']' && open) {
     char* nameStart = open + 1;
     size_t nameLength = static_cast<size_t>(expression + length - 1 - nameStart);
-    if (!copyText(fileName, kPluginFileNameCapacity, nameStart, nameLength)) return 0;
+    if (!copyBytes(fileName, kPluginFileNameCapacity, nameStart, nameLength)) return 0;
     restoreFileName(fileName);
     *open = 0;
     return 1;
   }
-  return copyText(fileName, kPluginFileNameCapacity, path, strlen(path));
+  return copyBytes(fileName, kPluginFileNameCapacity, path, strlen(path));
 }
 
 void askLibrary(char* fileName, char* expression) {
@@ -115,7 +108,7 @@ const char* pluginCall(const char* path, const char* expression) {
 
   char work[kPluginExpressionCapacity];
   char fileName[kPluginFileNameCapacity];
-  if (!copyText(work, sizeof work, expression, strlen(expression))) return pluginResult;
+  if (!copyBytes(work, sizeof work, expression, strlen(expression))) return pluginResult;
   if (!chooseFile(work, path, fileName)) return pluginResult;
 
   askLibrary(fileName, work);
@@ -144,7 +137,7 @@ void replacePluginExpressions(char* text, const char* path) {
       memcpy(pattern, open, patternLength);
       pattern[patternLength] = 0;
       char expression[kPluginExpressionCapacity];
-      copyText(expression, sizeof expression, open + 2, expressionLength);
+      copyBytes(expression, sizeof expression, open + 2, expressionLength);
 
       replaceAllLimited(text, pattern, pluginCall(path, expression), kTextLimit);
       // Where the value did not fit, the expression is dropped rather than

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 #include "platform/platform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 
 namespace {
 

@@ -6,27 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// A set of byte values. The passes note which bytes follow a "$" in a text:
-// every token is "$" and at least one more byte, so a row whose second byte
-// is not in the set cannot match and its scan is skipped.
-struct ByteSet {
-  uint32_t bits[8];
-
-  void clear() {
-    for (uint32_t& word : bits) word = 0;
-  }
-  void fill() {
-    for (uint32_t& word : bits) word = ~0u;
-  }
-  void add(char c) {
-    unsigned char byte = (unsigned char)c;
-    bits[byte >> 5] |= 1u << (byte & 31);
-  }
-  bool holds(char c) const {
-    unsigned char byte = (unsigned char)c;
-    return (bits[byte >> 5] >> (byte & 31)) & 1u;
-  }
-};
+#include "common/text.h"
 
 // Replaces every occurrence of pattern in text (a buffer of capacity bytes,
 // terminator included). A replacement is never searched again. Returns the

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 #include "expand/file_info.h"
 #include "filters/pattern.h"
 

@@ -1,11 +1,11 @@
-#include "driver/entry_pass.h"
+#include "expand/entry_pass.h"
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "driver/entry_names.h"
-#include "driver/run_state.h"
+#include "common/run_state.h"
+#include "expand/entry_names.h"
 #include "expand/file_info.h"
 #include "expand/plugin_bridge.h"
 #include "expand/substitute.h"

@@ -1,6 +1,6 @@
 // The per-entry expansion pass over the text built for one list entry.
-#ifndef ZELK_DRIVER_ENTRY_PASS_H_
-#define ZELK_DRIVER_ENTRY_PASS_H_
+#ifndef ZELK_EXPAND_ENTRY_PASS_H_
+#define ZELK_EXPAND_ENTRY_PASS_H_
 
 #include "expand/substitute.h"
 
@@ -13,4 +13,4 @@ void addEntryTokenStarts(ByteSet* set);
 // name parts must have been computed.
 void expandForEntry(char* text, const char* entryLine);
 
-#endif  // ZELK_DRIVER_ENTRY_PASS_H_
+#endif  // ZELK_EXPAND_ENTRY_PASS_H_

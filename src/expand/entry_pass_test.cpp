@@ -1,12 +1,12 @@
-#include "driver/entry_pass.h"
+#include "expand/entry_pass.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
 
 #include <string>
 
-#include "driver/entry_names.h"
-#include "driver/run_state.h"
+#include "common/run_state.h"
+#include "expand/entry_names.h"
 
 namespace {
 

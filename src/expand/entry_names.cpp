@@ -2,13 +2,14 @@
 // once per entry (a list can hold a million), so nothing here allocates or
 // clears whole buffers: every copy is only as long as the text it copies, and
 // the eighteen level texts are only made when a text uses a level token.
-#include "driver/entry_names.h"
+#include "expand/entry_names.h"
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
+#include "common/text.h"
 #include "expand/substitute.h"
 #include "platform/platform.h"
 
@@ -40,17 +41,6 @@ const char* const kTailTokens[kLevels] = {
 const char* const kFolderNameTokens[kLevels] = {
     "$p#1", "$p#2", "$p#3", "$p#4", "$p#5", "$p#6", "$p#7", "$p#8", "$p#9"};
 
-// Copies the first length bytes of from. A text that does not fit is left
-// empty rather than cut, so that no level ever names a wrong folder.
-void copyPrefix(char* out, size_t capacity, const char* from, size_t length) {
-  if (length >= capacity) {
-    out[0] = 0;
-    return;
-  }
-  memcpy(out, from, length);
-  out[length] = 0;
-}
-
 void readCurrentDirectory() {
   platformGetCwd(cwdPlain, sizeof cwdPlain);
   cwdLength = strlen(cwdPlain);
@@ -77,16 +67,16 @@ void splitExtension(const char* plain, const char* marked, size_t length, size_t
   if (dot && dotAt > 0) {
     e.extensionMarked = marked + dotAt + 1;
     e.extensionPlain = plain + dotAt + 1;
-    copyPrefix(e.entryNoExtMarked, kEntryNoExtCapacity, marked, dotAt);
-    copyPrefix(e.entryNoExtPlain, kEntryNoExtCapacity, plain, dotAt);
+    copyBytes(e.entryNoExtMarked, kEntryNoExtCapacity, marked, dotAt);
+    copyBytes(e.entryNoExtPlain, kEntryNoExtCapacity, plain, dotAt);
     size_t nameNoExtStart = hasFolder ? nameStart : 0;
     e.nameNoExtMarked = e.entryNoExtMarked + nameNoExtStart;
     e.nameNoExtPlain = e.entryNoExtPlain + nameNoExtStart;
   } else {
     e.extensionMarked = marked + length;
     e.extensionPlain = plain + length;
-    copyPrefix(e.entryNoExtMarked, kEntryNoExtCapacity, marked, length);
-    copyPrefix(e.entryNoExtPlain, kEntryNoExtCapacity, plain, length);
+    copyBytes(e.entryNoExtMarked, kEntryNoExtCapacity, marked, length);
+    copyBytes(e.entryNoExtPlain, kEntryNoExtCapacity, plain, length);
     e.nameNoExtMarked = e.nameMarked;
     e.nameNoExtPlain = e.namePlain;
   }
@@ -97,7 +87,7 @@ void splitExtension(const char* plain, const char* marked, size_t length, size_t
 void copyFolderName(char* out, const char* folder, size_t from) {
   const char* end = strchr(folder + from, '\\');
   size_t length = end ? (size_t)(end - folder) - from : folderLength - from;
-  copyPrefix(out, kLevelCapacity, folder + from, length);
+  copyBytes(out, kLevelCapacity, folder + from, length);
 }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -142,7 +132,7 @@ void computeLevelsFromEnd() {
     }
     if (found) {
       e.restFromEnd[k] = folder + q + 1;
-      copyPrefix(e.headFromEnd[k], kLevelCapacity, folder, (size_t)q + 1);
+      copyBytes(e.headFromEnd[k], kLevelCapacity, folder, (size_t)q + 1);
       copyFolderName(e.folderName[k], folder, (size_t)q + 1);
       // Without a root, a backslash at position 0 ("\dir\") is found
       // again by every remaining level.
@@ -152,7 +142,7 @@ void computeLevelsFromEnd() {
       // Past the top the head is the root itself; a folder without a root
       // repeats its last head (none at the first level).
       if (root) {
-        copyPrefix(e.headFromEnd[k], kLevelCapacity, folder, root);
+        copyBytes(e.headFromEnd[k], kLevelCapacity, folder, root);
       } else if (k == 0) {
         e.headFromEnd[0][0] = 0;
       } else {
@@ -176,11 +166,11 @@ void computeLevelsFromStart() {
   const char* next = first ? strchr(first + 1, '\\') : 0;
   for (int k = 0; k < kLevels; ++k) {
     if (next) {
-      copyPrefix(e.headFromStart[k], kLevelCapacity, folder, (size_t)(next - folder) + 1);
+      copyBytes(e.headFromStart[k], kLevelCapacity, folder, (size_t)(next - folder) + 1);
       e.tailFromStart[k] = next;
       next = strchr(next + 1, '\\');
     } else {
-      copyPrefix(e.headFromStart[k], kLevelCapacity, folder, folderLength);
+      copyBytes(e.headFromStart[k], kLevelCapacity, folder, folderLength);
       e.tailFromStart[k] = folder + folderLength;
     }
   }
@@ -284,7 +274,7 @@ void setCurrentDirectoryCache(const char* directory) {
     cwdCached = 0;
     return;
   }
-  copyPrefix(cwdPlain, sizeof cwdPlain, directory, strlen(directory));
+  copyBytes(cwdPlain, sizeof cwdPlain, directory, strlen(directory));
   cwdLength = strlen(cwdPlain);
   for (size_t i = 0; i <= cwdLength; ++i)
     cwdMarked[i] = cwdPlain[i] == '$' ? kEscapeMarker : cwdPlain[i];
@@ -311,8 +301,8 @@ void computeEntryNames(const char* entryPlain, const char* entryMarked, char dri
   size_t nameStart = 0;
   if (hasFolder) {
     nameStart = (size_t)(lastSlash - entryMarked) + 1;
-    copyPrefix(e.folderMarked, kFolderCapacity, entryMarked, nameStart);
-    copyPrefix(e.folderPlain, kFolderCapacity, entryPlain, nameStart);
+    copyBytes(e.folderMarked, kFolderCapacity, entryMarked, nameStart);
+    copyBytes(e.folderPlain, kFolderCapacity, entryPlain, nameStart);
     folderLength = strlen(e.folderMarked);
   } else {
     useCurrentDirectory();

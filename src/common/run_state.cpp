@@ -1,4 +1,4 @@
-#include "driver/run_state.h"
+#include "common/run_state.h"
 
 #include <string.h>
 

@@ -1,11 +1,11 @@
-#include "driver/entry_names.h"
+#include "expand/entry_names.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
 
 #include <string>
 
-#include "driver/run_state.h"
+#include "common/run_state.h"
 #include "platform/platform.h"
 
 namespace {

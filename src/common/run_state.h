@@ -1,8 +1,8 @@
 // The state of one run: a few plain records, one instance each, that every
 // subsystem reads. resetRunState() puts them back to the start-of-run values
 // so that each test begins from a fresh run.
-#ifndef ZELK_DRIVER_RUN_STATE_H_
-#define ZELK_DRIVER_RUN_STATE_H_
+#ifndef ZELK_COMMON_RUN_STATE_H_
+#define ZELK_COMMON_RUN_STATE_H_
 
 #include <stddef.h>
 #include <stdint.h>
@@ -116,4 +116,4 @@ void resetRunState();
 // Advances the counters for the next list entry.
 void advanceCounters();
 
-#endif  // ZELK_DRIVER_RUN_STATE_H_
+#endif  // ZELK_COMMON_RUN_STATE_H_

@@ -1,6 +1,6 @@
 // The name parts of one list entry: the values of the path tokens.
-#ifndef ZELK_DRIVER_ENTRY_NAMES_H_
-#define ZELK_DRIVER_ENTRY_NAMES_H_
+#ifndef ZELK_EXPAND_ENTRY_NAMES_H_
+#define ZELK_EXPAND_ENTRY_NAMES_H_
 
 #include <stddef.h>
 
@@ -55,4 +55,4 @@ void replacePathTokens(char* text);
 // kept value; passing null makes the next such entry read it again.
 void setCurrentDirectoryCache(const char* directory);
 
-#endif  // ZELK_DRIVER_ENTRY_NAMES_H_
+#endif  // ZELK_EXPAND_ENTRY_NAMES_H_

@@ -1,0 +1,37 @@
+#include "common/text.h"
+
+#include <string.h>
+
+bool copyBounded(char* out, size_t capacity, const char* text) {
+  size_t length = strlen(text);
+  if (length + 1 > capacity) return false;
+  memcpy(out, text, length + 1);
+  return true;
+}
+
+bool copyBytes(char* out, size_t capacity, const char* from, size_t length) {
+  if (capacity == 0) return false;
+  if (length >= capacity) {
+    out[0] = 0;
+    return false;
+  }
+  memcpy(out, from, length);
+  out[length] = 0;
+  return true;
+}
+
+void copyTruncated(char* out, size_t capacity, const char* text) {
+  if (capacity == 0) return;
+  size_t length = strlen(text);
+  if (length >= capacity) length = capacity - 1;
+  memcpy(out, text, length);
+  out[length] = 0;
+}
+
+bool appendBounded(char* out, size_t capacity, size_t* length, const char* text) {
+  size_t add = strlen(text);
+  if (*length + add + 1 > capacity) return false;
+  memcpy(out + *length, text, add + 1);
+  *length += add;
+  return true;
+}
