@@ -15,8 +15,6 @@
 #include "expand/substitute.h"
 #include "platform/platform.h"
 
-EndSequenceHooks endSequenceHooks = {platformSystem, platformShellEdit, 0};
-
 static const char kHookFileName[] = "zelkEdit.bat";
 static const char kPausePrompt[] = " [paused] type Enter to continue : ";
 // After the "edit" verb the prompt has no leading blank.
@@ -91,9 +89,8 @@ int buildEditHookLine(char* out, size_t capacity) {
 static void pauseForEnter(const char* prompt) {
   fputs(prompt, stdout);
   fflush(stdout);
-  FILE* in = endSequenceHooks.answers ? endSequenceHooks.answers : stdin;
   // A line longer than the buffer is still one answer.
-  while (fgets(scratchBuffer, (int)sizeof scratchBuffer, in)) {
+  while (platformReadPromptLine(scratchBuffer, (int)sizeof scratchBuffer)) {
     if (strchr(scratchBuffer, '\n')) break;
   }
 }
@@ -103,7 +100,7 @@ static void pauseForEnter(const char* prompt) {
 static int runCommandLine(const char* commandLine) {
   fflush(stdout);
   fflush(stderr);
-  return endSequenceHooks.runCommand(commandLine);
+  return platformSystem(commandLine);
 }
 
 static void editBatchFile() {
@@ -112,7 +109,7 @@ static void editBatchFile() {
       runCommandLine(scratchBuffer);
     pauseForEnter(kPausePrompt);
   } else if (settings.editMode == 'e') {
-    endSequenceHooks.openInEditor(batchOutput.fileName);
+    platformShellEdit(batchOutput.fileName);
     pauseForEnter(kEditPausePrompt);
   }
 }

@@ -3,7 +3,6 @@
 #define ZELK_DRIVER_LAUNCH_H_
 
 #include <stddef.h>
-#include <stdio.h>
 
 // Runs after the batch file has been closed; returns the exit status:
 // 0 when no entry was written, 1 when the launch is switched off, otherwise
@@ -29,15 +28,5 @@ int buildLaunchLine(char* out, size_t capacity);
 // The command line that runs the zelkEdit.bat hook in the program's folder on
 // the batch file. Returns its length, or -1 when it does not fit.
 int buildEditHookLine(char* out, size_t capacity);
-
-// Where the end sequence meets the outside world. The defaults run the real
-// command interpreter and shell and read the prompts from standard input;
-// tests put stand-ins here to see the command lines without running them.
-struct EndSequenceHooks {
-  int (*runCommand)(const char* commandLine);
-  void (*openInEditor)(const char* path);
-  FILE* answers;  // where prompt answers are read; null means stdin
-};
-extern EndSequenceHooks endSequenceHooks;
 
 #endif  // ZELK_DRIVER_LAUNCH_H_

@@ -11,6 +11,7 @@
 
 #include "common/run_state.h"
 #include "platform/platform.h"
+#include "platform/platform_testing.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ int recordCommand(const char* commandLine) {
 }
 
 void recordEdit(const char* path) { filesEdited.push_back(path); }
+
+// What the prompts read instead of standard input.
+FILE* answers;
+char* readAnswer(char* out, int capacity) { return fgets(out, capacity, answers); }
 
 // A file of the running test's own in the temporary folder: ctest runs the
 // tests of this file side by side, and other builds share the folder, so a
@@ -48,14 +53,11 @@ class EndSequenceTest : public ::testing::Test {
     freshRun();
     answers = tmpfile();
     ASSERT_TRUE(answers);
-    endSequenceHooks.runCommand = recordCommand;
-    endSequenceHooks.openInEditor = recordEdit;
-    endSequenceHooks.answers = answers;
+    platformCalls.system = recordCommand;
+    platformCalls.shellEdit = recordEdit;
+    platformCalls.readPromptLine = readAnswer;
   }
   void TearDown() override {
-    endSequenceHooks.runCommand = platformSystem;
-    endSequenceHooks.openInEditor = platformShellEdit;
-    endSequenceHooks.answers = 0;
     fclose(answers);
     remove(batchName.c_str());
   }
@@ -89,7 +91,7 @@ class EndSequenceTest : public ::testing::Test {
   static std::string wrapped(const std::string& line) { return "\"" + line + "\""; }
 
   std::string batchName;
-  FILE* answers;
+  PlatformCallsGuard platformGuard;
 };
 
 TEST_F(EndSequenceTest, LaunchLineOrdinaryAndWholeCommand) {

@@ -12,7 +12,7 @@ const char kEndOfFileMark = 0x1a;  // Ctrl-Z
 
 bool refill(ListReader* reader) {
   reader->start = 0;
-  reader->end = fread(reader->block, 1, sizeof reader->block, reader->file);
+  reader->end = platformReadBlock(reader->file, reader->block, sizeof reader->block);
   return reader->end > 0;
 }
 
@@ -34,8 +34,8 @@ bool onlyEndMarksFollow(ListReader* reader) {
       reader->start = 0;
     }
     if (reader->end == sizeof reader->block) return false;
-    size_t got = fread(reader->block + reader->end, 1, sizeof reader->block - reader->end,
-                       reader->file);
+    size_t got = platformReadBlock(reader->file, reader->block + reader->end,
+                                   sizeof reader->block - reader->end);
     if (got == 0) return true;
     reader->end += got;
   }

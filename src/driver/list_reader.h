@@ -14,7 +14,9 @@ enum ListLineResult {
                           // told once, before the first line (line is empty)
 };
 
-// The list is read in binary blocks and split here, so that a NUL byte or a
+// The list is read in large binary blocks straight from the system (never
+// through the stream's own buffer, which stays unread) and split here, so
+// that a NUL byte or a
 // Ctrl-Z (which ends a text-mode read) cannot hide or cut a line: a CR LF or
 // LF ends a line, as the text mode of the C runtime would read it. A Ctrl-Z
 // followed by nothing but line breaks and further Ctrl-Z is the old

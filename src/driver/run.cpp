@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "definitions/definition_file.h"
 #include "dialogs/input_box.h"
+#include "driver/batch_writer.h"
 #include "driver/encoded_template.h"
 #include "driver/launch.h"
 #include "driver/list_reader.h"
@@ -42,6 +43,7 @@ struct WorkTexts {
   char batchNameExpanded[kBatchNameCapacity];
   char batchWriteBuffer[1 << 16];
   ListReader listReader;
+  BatchWriter batch;
 };
 WorkTexts work;
 
@@ -63,27 +65,27 @@ void formDefaultBatchName() {
   copyBounded(settings.batchFileName, sizeof settings.batchFileName, work.defaultBatchName);
 }
 
-FILE* createDefaultBatchFile() {
-  FILE* batch = platformCreateNewFile(settings.batchFileName);
-  if (batch) return batch;
+PlatformFile createDefaultBatchFile() {
+  PlatformFile batch = platformCreateNewFile(settings.batchFileName);
+  if (batch != kNoPlatformFile) return batch;
   // Taken since the name was formed: look for the next free one.
   char formed[kBatchNameCapacity];
   copyBounded(formed, sizeof formed, settings.batchFileName);
   size_t length = strlen(formed);
-  if (length < 4) return 0;
+  if (length < 4) return kNoPlatformFile;
   char base[kBatchNameCapacity];
   memcpy(base, formed, length - 4);  // without ".cmd"
   base[length - 4] = 0;
   for (int n = 2; n < 10000; ++n) {
     snprintf(settings.batchFileName, sizeof settings.batchFileName, "%s_%d.cmd", base, n);
     batch = platformCreateNewFile(settings.batchFileName);
-    if (batch) return batch;
+    if (batch != kNoPlatformFile) return batch;
     if (!platformFileExists(settings.batchFileName)) break;
   }
   // The failure is told under the name the run chose, not under a suffix
   // that was only tried (a missing folder fails every one of them).
   copyBounded(settings.batchFileName, sizeof settings.batchFileName, formed);
-  return 0;
+  return kNoPlatformFile;
 }
 
 // reason: the system's word on the failed open; null when the command line
@@ -248,7 +250,8 @@ const char* forbiddenOutput(const char* name, const ListSource* list) {
   return 0;
 }
 
-FILE* openBatchFile(const ListSource* list) {
+// The batch file open in work.batch, written through the run's own buffer.
+BatchWriter* openBatchFile(const ListSource* list) {
   bool isDefault = strcmp(settings.batchFileName, work.defaultBatchName) == 0;
   // Only a name the definition gave is a template: the temporary folder is
   // taken as it stands, even when it holds a "$".
@@ -267,20 +270,22 @@ FILE* openBatchFile(const ListSource* list) {
       return 0;
     }
   }
-  FILE* batch = isDefault ? createDefaultBatchFile()
-                          : fopen(settings.batchFileName, settings.outputMode);
-  if (!batch) return 0;
+  int append = settings.outputMode[0] == 'a';
+  PlatformFile file = isDefault ? createDefaultBatchFile()
+                                : platformOpenOutputFile(settings.batchFileName, append);
+  if (file == kNoPlatformFile) return 0;
   // Another run writing the same named file while this one runs it would
   // hand our interpreter the rest of its script.
   if (!isDefault) holdBatchFileWhileRunning();
-  setvbuf(batch, work.batchWriteBuffer, _IOFBF, sizeof work.batchWriteBuffer);
+  startBatchWriter(&work.batch, file, append, kPlatformLineBreakIsCrLf, work.batchWriteBuffer,
+                   sizeof work.batchWriteBuffer);
   copyBounded(batchOutput.fileName, sizeof batchOutput.fileName, settings.batchFileName);
   copyBounded(runParams.batchNameMarked, sizeof runParams.batchNameMarked,
               settings.batchFileName);
   const char marker[] = {kEscapeMarker, 0};
   replaceAll(runParams.batchNameMarked, sizeof runParams.batchNameMarked, "$", marker);
   runParams.batchFileOpened = 1;
-  return batch;
+  return &work.batch;
 }
 
 void printPartsForDebug(int preIndicator, int endIndicator) {
@@ -291,10 +296,7 @@ void printPartsForDebug(int preIndicator, int endIndicator) {
   printf("%s %i %s\n\n", "[DEBUG-INIT] Command Line Post: ", endIndicator, work.endPart);
 }
 
-// Some C runtimes (Wine's msvcrt) empty the stream's buffer whenever fputc
-// writes a line feed, which costs one system call per entry; fwrite leaves
-// the buffer alone.
-void writeLineFeed(FILE* batch) { fwrite("\n", 1, 1, batch); }
+void writeLineFeed(BatchWriter* batch) { writeBatchBytes(batch, "\n", 1); }
 
 // Builds entryPlain (in scratchBuffer) and entryMarked from the trimmed
 // line: "$" hidden as the marker in the marked form, "%" doubled in both.
@@ -321,7 +323,7 @@ char driveLetterOf(const char* entryPlain) {
 // One list entry, from the trimmed line to the text written. templateLength
 // is the length of an encoded template's per-file part, which stays the
 // same for the whole list; named commands rebuild it for each entry.
-void writeEntry(const char* entryLine, size_t length, size_t templateLength, FILE* batch) {
+void writeEntry(const char* entryLine, size_t length, size_t templateLength, BatchWriter* batch) {
   makeEntryForms(entryLine, length);
   const char* entryPlain = work.scratchBuffer;
   char drive = driveLetterOf(entryPlain);
@@ -339,7 +341,7 @@ void writeEntry(const char* entryLine, size_t length, size_t templateLength, FIL
   }
   memcpy(work.commandBuffer, work.perFilePart, templateLength + 1);
   expandForEntry(work.commandBuffer, entryLine);
-  fputs(work.commandBuffer, batch);
+  writeBatchText(batch, work.commandBuffer);
   if (!settings.iniMode) writeLineFeed(batch);
   batchOutput.entriesWritten = 1;
 }
@@ -349,7 +351,7 @@ void skipLine(int lineNumber, const char* why) {
 }
 
 // False when the list cannot be read as one name per line.
-bool processList(ListSource* list, FILE* batch) {
+bool processList(ListSource* list, BatchWriter* batch) {
   ListReader* reader = &work.listReader;
   openListReader(reader, list->file);
   size_t templateLength = strlen(work.perFilePart);
@@ -385,12 +387,12 @@ bool processList(ListSource* list, FILE* batch) {
   return true;
 }
 
-void writeEndPart(FILE* batch) {
+void writeEndPart(BatchWriter* batch) {
   // Expanded in the command buffer: with counters and a long clipboard or
   // list name the end part can outgrow its own buffer.
   memcpy(work.commandBuffer, work.endPart, strlen(work.endPart) + 1);
   expandGlobalsAndUnmark(work.commandBuffer, kScratchCapacity, 1);
-  fputs(work.commandBuffer, batch);
+  writeBatchText(batch, work.commandBuffer);
   writeLineFeed(batch);
 }
 
@@ -436,7 +438,7 @@ int runZelk(int argc, char** argv) {
     endIndicator = work.endPart[0] != 0;
   }
 
-  FILE* batch = openBatchFile(&list);
+  BatchWriter* batch = openBatchFile(&list);
   if (!batch) {
     printf("%s %s\n", "output file NOT opened: ", settings.batchFileName);
     return kStatusBatchNotOpened;
@@ -447,7 +449,7 @@ int runZelk(int argc, char** argv) {
 
   if (preIndicator > 0) {
     if (settings.iniMode) replaceParameterTokens(work.prePart, kPartCapacity, kPartCapacity);
-    fputs(work.prePart, batch);
+    writeBatchText(batch, work.prePart);
     writeLineFeed(batch);
   }
   bool listRead = processList(&list, batch);
@@ -456,13 +458,11 @@ int runZelk(int argc, char** argv) {
   if (list.fromStdin) platformReopenStdinOnConsole();
   else fclose(list.file);
   if (!listRead) {
-    fclose(batch);
+    finishBatchWriter(batch);
     if (!settings.keepOutput) platformDeleteFile(batchOutput.fileName);
     return kStatusNotFound;
   }
-  bool written = fflush(batch) == 0 && !ferror(batch);
-  written = fclose(batch) == 0 && written;
-  if (!written) {
+  if (finishBatchWriter(batch) != 0) {
     // A script cut short by a full disk must never run.
     printf("%s %s\n", "output file NOT written: ", batchOutput.fileName);
     if (!settings.keepOutput) platformDeleteFile(batchOutput.fileName);

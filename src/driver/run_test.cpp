@@ -15,6 +15,7 @@
 #include "definitions/definition_file.h"
 #include "driver/launch.h"
 #include "platform/platform.h"
+#include "platform/platform_testing.h"
 
 namespace {
 
@@ -75,6 +76,10 @@ class TempFolderOverride {
   bool hadValue_;
   std::string oldValue_;
 };
+
+// What the prompts read instead of standard input.
+FILE* promptAnswers;
+char* readPromptAnswer(char* out, int capacity) { return fgets(out, capacity, promptAnswers); }
 
 // A folder of this test's own, with its final separator.
 std::string makeOwnFolder(const char* leaf) {
@@ -195,11 +200,13 @@ TEST(Run, BatchFileNotWrittenPausesWhenAsked) {
     ASSERT_TRUE(answers);
     fputs("\nnot read\n", answers);
     rewind(answers);
-    endSequenceHooks.answers = answers;
+    PlatformCallsGuard guard;
+    promptAnswers = answers;
+    platformCalls.readPromptLine = readPromptAnswer;
     testing::internal::CaptureStdout();
     int status = runWords({"zelk", c.options, defs, list, "Cmd"});
     std::string out = testing::internal::GetCapturedStdout();
-    endSequenceHooks.answers = 0;
+    platformRestoreDefaults();
     releaseCommandLines();  // the run ended before the end sequence frees them
     EXPECT_EQ(10, status);
     EXPECT_EQ("output file NOT written:  " + script + "\n" + c.expectedAfterMessage, out);

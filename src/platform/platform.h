@@ -2,6 +2,12 @@
 // Win32 and C-runtime functions; platform_posix.cpp is a small stand-in of our
 // own so that the portable core can be tested natively. Nothing outside
 // src/platform/ (and the dialogs' window code) includes <windows.h>.
+//
+// Every call goes through one table, platformCalls, that each platform file
+// fills with its defaults. The platform...() functions below forward to it,
+// so callers never see the table; a test swaps one member to fail a call or
+// to stand in for the clock, the temporary folder or the command
+// interpreter, and platformRestoreDefaults() puts every default back.
 #ifndef ZELK_PLATFORM_PLATFORM_H_
 #define ZELK_PLATFORM_PLATFORM_H_
 
@@ -67,9 +73,33 @@ int platformStat(const char* path, PlatformFileStatus* status);  // 0 or -1
 // Size found by opening read-only and seeking to the end; -1 on failure.
 int64_t platformSizeBySeek(const char* path);
 int platformDeleteFile(const char* path);  // non-zero on success
-// Creates a new file for writing in text mode; null when the name exists
-// or cannot be created.
-FILE* platformCreateNewFile(const char* path);
+
+// A file opened for writing by the calls below: a handle on Windows, a file
+// descriptor on the host. The program buffers and translates line breaks
+// itself (see kPlatformLineBreakIsCrLf), so these calls write bytes as they
+// are given.
+typedef intptr_t PlatformFile;
+const PlatformFile kNoPlatformFile = -1;
+// Creates a new file for writing; kNoPlatformFile when the name exists or
+// cannot be created.
+PlatformFile platformCreateNewFile(const char* path);
+// Opens path for writing: emptied or created (append 0), or created when
+// missing and written at its end (append 1). kNoPlatformFile on failure.
+PlatformFile platformOpenOutputFile(const char* path, int append);
+// Writes all count bytes, at the file's end as it is now when atEnd (a file
+// opened to append: another writer may have made it longer); 0 on success,
+// -1 when any was not written.
+int platformWriteFile(PlatformFile file, int atEnd, const char* bytes, size_t count);
+// 0 on success, -1 when the system reports a failure (the file is closed
+// either way).
+int platformCloseFile(PlatformFile file);
+// 1 when a text file holds CR LF line breaks (Windows), 0 when LF alone.
+extern const int kPlatformLineBreakIsCrLf;
+
+// Reads up to capacity bytes of an open input stream past its own buffer,
+// from the system's file (which must not have been read through the stream
+// before). Returns the count, or 0 at the end of the input or on failure.
+size_t platformReadBlock(FILE* file, char* out, size_t capacity);
 int platformFileExists(const char* path);
 // Opens path for reading so that, until platformReleaseHold, no process can
 // open it for writing or delete it (readers are let in). Null when the file
@@ -92,6 +122,9 @@ void platformReopenStdinOnConsole();
 void platformSetStdinBinary();
 // Drops input already buffered for standard input.
 void platformDiscardStdinBuffer();
+// One line typed at a prompt, read from standard input like fgets (at most
+// capacity - 1 bytes); null at the end of the input.
+char* platformReadPromptLine(char* out, int capacity);
 
 // The clipboard's text, at most capacity - 1 bytes; empty when there is no
 // text or it does not fit.
@@ -104,5 +137,55 @@ void platformRestrictLibrarySearch();
 void* platformLoadLibrary(const char* name);
 void* platformGetProcAddress(void* library, const char* name);
 void platformFreeLibrary(void* library);
+
+// The table behind the functions above, one member per function, with the
+// same signature.
+struct PlatformCalls {
+  unsigned (*getConsoleCP)();
+  unsigned (*getConsoleOutputCP)();
+  unsigned (*getACP)();
+  int (*isLeadByte)(unsigned codePage, unsigned char byte);
+  int (*setConsoleCP)(unsigned codePage);
+  int (*setConsoleOutputCP)(unsigned codePage);
+  void (*setConsoleTitle)(const char* title);
+  void (*showConsoleWindow)(int showCommand);
+  size_t (*tempPath)(char* out, size_t capacity);
+  size_t (*fullPath)(const char* name, char* out, size_t capacity, long* filePart);
+  size_t (*moduleFileName)(char* out, size_t capacity);
+  size_t (*shortPath)(const char* path, char* out, size_t capacity);
+  size_t (*expandEnvironment)(const char* text, char* out, size_t capacity);
+  void (*getCwd)(char* out, size_t capacity);
+  int (*deviceName)(const char* name, char* device, size_t capacity);
+  int (*stat)(const char* path, PlatformFileStatus* status);
+  int64_t (*sizeBySeek)(const char* path);
+  int (*deleteFile)(const char* path);
+  PlatformFile (*createNewFile)(const char* path);
+  PlatformFile (*openOutputFile)(const char* path, int append);
+  int (*writeFile)(PlatformFile file, int atEnd, const char* bytes, size_t count);
+  int (*closeFile)(PlatformFile file);
+  size_t (*readBlock)(FILE* file, char* out, size_t capacity);
+  int (*fileExists)(const char* path);
+  void* (*holdAgainstWriters)(const char* path);
+  void (*releaseHold)(void* hold);
+  int64_t (*time)();
+  int (*localTime)(int64_t t, struct tm* out);
+  int (*system)(const char* commandLine);
+  void (*shellEdit)(const char* path);
+  void (*reopenStdinOnConsole)();
+  void (*setStdinBinary)();
+  void (*discardStdinBuffer)();
+  char* (*readPromptLine)(char* out, int capacity);
+  void (*clipboardText)(char* out, size_t capacity);
+  void (*restrictLibrarySearch)();
+  void* (*loadLibrary)(const char* name);
+  void* (*getProcAddress)(void* library, const char* name);
+  void (*freeLibrary)(void* library);
+};
+
+extern PlatformCalls platformCalls;
+// The platform file's own calls, which platformCalls starts with.
+extern const PlatformCalls platformDefaultCalls;
+// Puts every default back (after a test replaced some).
+void platformRestoreDefaults();
 
 #endif  // ZELK_PLATFORM_PLATFORM_H_

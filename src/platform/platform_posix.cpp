@@ -5,6 +5,7 @@
 
 #include <ctype.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,12 +25,10 @@ size_t copyText(const char* from, char* out, size_t capacity) {
   return n;
 }
 
-}  // namespace
-
-unsigned platformGetConsoleCP() { return 0; }
-unsigned platformGetConsoleOutputCP() { return 0; }
-unsigned platformGetACP() { return 1252; }
-int platformIsLeadByte(unsigned codePage, unsigned char byte) {
+unsigned getConsoleCP() { return 0; }
+unsigned getConsoleOutputCP() { return 0; }
+unsigned getACP() { return 1252; }
+int isLeadByte(unsigned codePage, unsigned char byte) {
   // The lead-byte ranges of the double-byte code pages Windows uses for
   // file names, so that the core's handling of them can be tested here.
   switch (codePage) {
@@ -43,12 +42,12 @@ int platformIsLeadByte(unsigned codePage, unsigned char byte) {
       return 0;
   }
 }
-int platformSetConsoleCP(unsigned) { return 0; }
-int platformSetConsoleOutputCP(unsigned) { return 0; }
-void platformSetConsoleTitle(const char*) {}
-void platformShowConsoleWindow(int) {}
+int setConsoleCP(unsigned) { return 0; }
+int setConsoleOutputCP(unsigned) { return 0; }
+void setConsoleTitle(const char*) {}
+void showConsoleWindow(int) {}
 
-size_t platformTempPath(char* out, size_t capacity) {
+size_t tempPath(char* out, size_t capacity) {
   const char* dir = getenv("TMPDIR");
   if (!dir || !*dir) dir = "/tmp";
   size_t n = strlen(dir);
@@ -62,7 +61,7 @@ size_t platformTempPath(char* out, size_t capacity) {
   return n;
 }
 
-size_t platformFullPath(const char* name, char* out, size_t capacity, long* filePart) {
+size_t fullPath(const char* name, char* out, size_t capacity, long* filePart) {
   *filePart = -1;
   char joined[8192];
   if (name[0] == '/') {
@@ -79,7 +78,7 @@ size_t platformFullPath(const char* name, char* out, size_t capacity, long* file
   return n;
 }
 
-int platformDeviceName(const char* name, char* device, size_t capacity) {
+int deviceName(const char* name, char* device, size_t capacity) {
   // The host has no such devices; this mimics the Windows naming rule so
   // that the core's handling of them can be tested: "\\.\" names, and a
   // last path part that before its first "." or ":" and trailing blanks is
@@ -118,7 +117,7 @@ int platformDeviceName(const char* name, char* device, size_t capacity) {
   return 1;
 }
 
-size_t platformModuleFileName(char* out, size_t capacity) {
+size_t moduleFileName(char* out, size_t capacity) {
   ssize_t n = readlink("/proc/self/exe", out, capacity - 1);
   // A path that fills the buffer may have been cut: no path then.
   if (n <= 0 || (size_t)n >= capacity - 1) {
@@ -129,13 +128,13 @@ size_t platformModuleFileName(char* out, size_t capacity) {
   return (size_t)n;
 }
 
-size_t platformShortPath(const char* path, char* out, size_t capacity) {
+size_t shortPath(const char* path, char* out, size_t capacity) {
   // Like the Windows call, a failure leaves the output as it was.
   if (strlen(path) + 1 > capacity) return 0;
   return copyText(path, out, capacity);
 }
 
-size_t platformExpandEnvironment(const char* text, char* out, size_t capacity) {
+size_t expandEnvironment(const char* text, char* out, size_t capacity) {
   // %NAME% references as the Windows function expands them; an unknown
   // variable stays as written.
   size_t n = 0;
@@ -172,13 +171,13 @@ size_t platformExpandEnvironment(const char* text, char* out, size_t capacity) {
   return n + 1;
 }
 
-void platformGetCwd(char* out, size_t capacity) {
+void getCwd(char* out, size_t capacity) {
   if (!getcwd(out, capacity)) out[0] = 0;
 }
 
-int platformStat(const char* path, PlatformFileStatus* status) {
+int stat(const char* path, PlatformFileStatus* status) {
   struct stat st;
-  if (stat(path, &st) != 0) return -1;
+  if (::stat(path, &st) != 0) return -1;
   status->mode = 0;
   if (S_ISDIR(st.st_mode)) status->mode |= 0x4000;
   if (S_ISFIFO(st.st_mode)) status->mode |= 0x1000;
@@ -194,7 +193,7 @@ int platformStat(const char* path, PlatformFileStatus* status) {
   return 0;
 }
 
-int64_t platformSizeBySeek(const char* path) {
+int64_t sizeBySeek(const char* path) {
   int fd = open(path, O_RDONLY);
   if (fd < 0) return -1;
   off_t end = lseek(fd, 0, SEEK_END);
@@ -202,40 +201,58 @@ int64_t platformSizeBySeek(const char* path) {
   return end;
 }
 
-int platformDeleteFile(const char* path) { return unlink(path) == 0; }
+int deleteFile(const char* path) { return unlink(path) == 0; }
 
-FILE* platformCreateNewFile(const char* path) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return 0;
-  FILE* f = fdopen(fd, "w");
-  if (!f) close(fd);
-  return f;
+PlatformFile createNewFile(const char* path) {
+  return open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
 }
 
-int platformFileExists(const char* path) { return access(path, F_OK) == 0; }
+PlatformFile openOutputFile(const char* path, int append) {
+  return open(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+}
+
+// O_APPEND writes at the end already.
+int writeFile(PlatformFile file, int, const char* bytes, size_t count) {
+  while (count > 0) {
+    ssize_t written = write((int)file, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return -1;
+    bytes += written;
+    count -= (size_t)written;
+  }
+  return 0;
+}
+
+int closeFile(PlatformFile file) { return close((int)file) == 0 ? 0 : -1; }
+
+// The host keeps the stream's own reading: tests hand the list reader
+// memory streams, which have no descriptor.
+size_t readBlock(FILE* file, char* out, size_t capacity) { return fread(out, 1, capacity, file); }
+
+int fileExists(const char* path) { return access(path, F_OK) == 0; }
 
 // POSIX has no share modes; the stand-in holds nothing.
-void* platformHoldAgainstWriters(const char*) { return 0; }
-void platformReleaseHold(void*) {}
+void* holdAgainstWriters(const char*) { return 0; }
+void releaseHold(void*) {}
 
-int64_t platformTime() { return (int64_t)time(0); }
+int64_t time() { return (int64_t)::time(0); }
 
-int platformLocalTime(int64_t t, struct tm* out) {
+int localTime(int64_t t, struct tm* out) {
   // The Windows runtime refuses times before 1970.
   if (t < 0) return -1;
   time_t value = (time_t)t;
   return localtime_r(&value, out) ? 0 : -1;
 }
 
-int platformSystem(const char* commandLine) {
-  int status = system(commandLine);
+int system(const char* commandLine) {
+  int status = ::system(commandLine);
   if (status == -1) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void platformShellEdit(const char*) {}
+void shellEdit(const char*) {}
 
-void platformReopenStdinOnConsole() {
+void reopenStdinOnConsole() {
   // A terminal stands in for the console; without one, keep standard input.
   if (!isatty(STDERR_FILENO)) return;
   FILE* tty = fopen("/dev/tty", "r");
@@ -244,19 +261,21 @@ void platformReopenStdinOnConsole() {
   if (!freopen("/dev/tty", "r", stdin)) clearerr(stdin);
 }
 
-void platformDiscardStdinBuffer() {}
+void discardStdinBuffer() {}
 
-void platformSetStdinBinary() {}
+char* readPromptLine(char* out, int capacity) { return fgets(out, capacity, stdin); }
 
-void platformClipboardText(char* out, size_t capacity) {
+void setStdinBinary() {}
+
+void clipboardText(char* out, size_t capacity) {
   if (capacity) out[0] = 0;
 }
 
-static bool librarySearchRestricted = false;
+bool librarySearchRestricted = false;
 
-void platformRestrictLibrarySearch() { librarySearchRestricted = true; }
+void restrictLibrarySearch() { librarySearchRestricted = true; }
 
-void* platformLoadLibrary(const char* name) {
+void* loadLibrary(const char* name) {
   void* library = dlopen(name, RTLD_NOW);
   if (!library && !librarySearchRestricted && !strchr(name, '/')) {
     // Windows also searches the current folder; dlopen needs a path for that.
@@ -267,6 +286,59 @@ void* platformLoadLibrary(const char* name) {
   return library;
 }
 
-void* platformGetProcAddress(void* library, const char* name) { return dlsym(library, name); }
+void* getProcAddress(void* library, const char* name) { return dlsym(library, name); }
 
-void platformFreeLibrary(void* library) { dlclose(library); }
+void freeLibrary(void* library) { dlclose(library); }
+
+// In the order of the members.
+constexpr PlatformCalls kHostCalls = {
+    getConsoleCP,
+    getConsoleOutputCP,
+    getACP,
+    isLeadByte,
+    setConsoleCP,
+    setConsoleOutputCP,
+    setConsoleTitle,
+    showConsoleWindow,
+    tempPath,
+    fullPath,
+    moduleFileName,
+    shortPath,
+    expandEnvironment,
+    getCwd,
+    deviceName,
+    stat,
+    sizeBySeek,
+    deleteFile,
+    createNewFile,
+    openOutputFile,
+    writeFile,
+    closeFile,
+    readBlock,
+    fileExists,
+    holdAgainstWriters,
+    releaseHold,
+    time,
+    localTime,
+    system,
+    shellEdit,
+    reopenStdinOnConsole,
+    setStdinBinary,
+    discardStdinBuffer,
+    readPromptLine,
+    clipboardText,
+    restrictLibrarySearch,
+    loadLibrary,
+    getProcAddress,
+    freeLibrary,
+};
+
+}  // namespace
+
+// Both constant-initialized, so that the table is filled before any code of
+// the program, static initializers included, can call through it.
+const PlatformCalls platformDefaultCalls = kHostCalls;
+PlatformCalls platformCalls = kHostCalls;
+
+// The host's files hold LF line breaks.
+const int kPlatformLineBreakIsCrLf = 0;

@@ -40,19 +40,17 @@ bool namesFileInDeviceNamespace(const char* rest) {
   return _strnicmp(rest, "UNC\\", 4) == 0;
 }
 
-}  // namespace
-
-unsigned platformGetConsoleCP() { return GetConsoleCP(); }
-unsigned platformGetConsoleOutputCP() { return GetConsoleOutputCP(); }
-unsigned platformGetACP() { return GetACP(); }
-int platformIsLeadByte(unsigned codePage, unsigned char byte) {
+unsigned getConsoleCP() { return GetConsoleCP(); }
+unsigned getConsoleOutputCP() { return GetConsoleOutputCP(); }
+unsigned getACP() { return GetACP(); }
+int isLeadByte(unsigned codePage, unsigned char byte) {
   return IsDBCSLeadByteEx(codePage, byte) != 0;
 }
-int platformSetConsoleCP(unsigned codePage) { return SetConsoleCP(codePage) != 0; }
-int platformSetConsoleOutputCP(unsigned codePage) { return SetConsoleOutputCP(codePage) != 0; }
-void platformSetConsoleTitle(const char* title) { SetConsoleTitleA(title); }
+int setConsoleCP(unsigned codePage) { return SetConsoleCP(codePage) != 0; }
+int setConsoleOutputCP(unsigned codePage) { return SetConsoleOutputCP(codePage) != 0; }
+void setConsoleTitle(const char* title) { SetConsoleTitleA(title); }
 
-void platformShowConsoleWindow(int showCommand) {
+void showConsoleWindow(int showCommand) {
   // Without a console window (output redirected, or no desktop) there is
   // nothing to show.
   HWND window = GetConsoleWindow();
@@ -61,7 +59,7 @@ void platformShowConsoleWindow(int showCommand) {
   ShowWindow(window, showCommand);
 }
 
-size_t platformTempPath(char* out, size_t capacity) {
+size_t tempPath(char* out, size_t capacity) {
   size_t length = acceptLength(GetTempPathA(dwordCapacity(capacity), out), out, capacity);
   if (!length) return 0;
   // In place: the short form stays when the long one is not available or
@@ -71,7 +69,7 @@ size_t platformTempPath(char* out, size_t capacity) {
   return longLength;
 }
 
-size_t platformFullPath(const char* name, char* out, size_t capacity, long* filePart) {
+size_t fullPath(const char* name, char* out, size_t capacity, long* filePart) {
   *filePart = -1;
   char* part = 0;
   size_t length =
@@ -80,7 +78,7 @@ size_t platformFullPath(const char* name, char* out, size_t capacity, long* file
   return length;
 }
 
-int platformDeviceName(const char* name, char* device, size_t capacity) {
+int deviceName(const char* name, char* device, size_t capacity) {
   // The system gives a device name the full path "\\.\NAME", by the rules
   // of the Windows version at hand (extensions, folders, trailing blanks).
   static char full[32768];
@@ -96,13 +94,13 @@ int platformDeviceName(const char* name, char* device, size_t capacity) {
   return 1;
 }
 
-size_t platformModuleFileName(char* out, size_t capacity) {
+size_t moduleFileName(char* out, size_t capacity) {
   // A path that fills the buffer exactly has been cut (and, on older
   // systems, left unterminated).
   return acceptLength(GetModuleFileNameA(NULL, out, dwordCapacity(capacity)), out, capacity);
 }
 
-size_t platformShortPath(const char* path, char* out, size_t capacity) {
+size_t shortPath(const char* path, char* out, size_t capacity) {
   // The system may write into a buffer that turns out too small; work in
   // a buffer of our own so that a failure leaves out as it was.
   static char shortForm[32768];
@@ -112,16 +110,16 @@ size_t platformShortPath(const char* path, char* out, size_t capacity) {
   return length;
 }
 
-size_t platformExpandEnvironment(const char* text, char* out, size_t capacity) {
+size_t expandEnvironment(const char* text, char* out, size_t capacity) {
   return ExpandEnvironmentStringsA(text, out, dwordCapacity(capacity));
 }
 
-void platformGetCwd(char* out, size_t capacity) {
+void getCwd(char* out, size_t capacity) {
   int size = capacity > 0x7fffffff ? 0x7fffffff : (int)capacity;
   if (!_getcwd(out, size) && capacity) out[0] = 0;
 }
 
-int platformStat(const char* path, PlatformFileStatus* status) {
+int stat(const char* path, PlatformFileStatus* status) {
   struct _stat64 st;
   if (_stat64(path, &st) != 0) return -1;
   // The C runtime's mode bits are the ones the header promises.
@@ -133,7 +131,7 @@ int platformStat(const char* path, PlatformFileStatus* status) {
   return 0;
 }
 
-int64_t platformSizeBySeek(const char* path) {
+int64_t sizeBySeek(const char* path) {
   int fd = _open(path, _O_RDONLY | _O_BINARY);
   if (fd < 0) return -1;
   int64_t end = _lseeki64(fd, 0, SEEK_END);
@@ -141,23 +139,63 @@ int64_t platformSizeBySeek(const char* path) {
   return end;
 }
 
-int platformDeleteFile(const char* path) { return DeleteFileA(path) != 0; }
+int deleteFile(const char* path) { return DeleteFileA(path) != 0; }
 
-FILE* platformCreateNewFile(const char* path) {
-  // _O_EXCL makes "exists" and "created" one step; text mode so that each
-  // line feed is stored as CR LF like every other batch file.
-  int fd = _open(path, _O_CREAT | _O_EXCL | _O_WRONLY | _O_TEXT, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return 0;
-  FILE* file = _fdopen(fd, "wt");
-  if (!file) _close(fd);
-  return file;
+// The share mode and attributes are those the C runtime's fopen used for
+// the batch file, so that other programs (an editor, another run's hold)
+// meet the file as before.
+HANDLE createForWriting(const char* path, DWORD creation) {
+  return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, creation,
+                     FILE_ATTRIBUTE_NORMAL, NULL);
 }
 
-int platformFileExists(const char* path) {
+PlatformFile asPlatformFile(HANDLE file) {
+  return file == INVALID_HANDLE_VALUE ? kNoPlatformFile : (PlatformFile)file;
+}
+
+PlatformFile createNewFile(const char* path) {
+  // CREATE_NEW makes "exists" and "created" one step.
+  return asPlatformFile(createForWriting(path, CREATE_NEW));
+}
+
+PlatformFile openOutputFile(const char* path, int append) {
+  return asPlatformFile(createForWriting(path, append ? OPEN_ALWAYS : CREATE_ALWAYS));
+}
+
+int writeFile(PlatformFile file, int atEnd, const char* bytes, size_t count) {
+  HANDLE handle = (HANDLE)file;
+  // As the C runtime's append mode did before each write: another writer
+  // may have made the file longer. A device (con, nul) cannot seek and is
+  // written all the same.
+  if (atEnd) SetFilePointer(handle, 0, NULL, FILE_END);
+  while (count > 0) {
+    DWORD piece = count > 0x40000000 ? 0x40000000 : (DWORD)count;
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes, piece, &written, NULL) || written == 0) return -1;
+    bytes += written;
+    count -= written;
+  }
+  return 0;
+}
+
+int closeFile(PlatformFile file) { return CloseHandle((HANDLE)file) ? 0 : -1; }
+
+size_t readBlock(FILE* file, char* out, size_t capacity) {
+  HANDLE handle = (HANDLE)_get_osfhandle(_fileno(file));
+  if (handle == INVALID_HANDLE_VALUE) return 0;
+  DWORD piece = capacity > 0x40000000 ? 0x40000000 : (DWORD)capacity;
+  DWORD got = 0;
+  // A pipe whose writer has gone reports ERROR_BROKEN_PIPE: the end of the
+  // list, like any other failure to read on.
+  if (!ReadFile(handle, out, piece, &got, NULL)) return 0;
+  return got;
+}
+
+int fileExists(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-void* platformHoldAgainstWriters(const char* path) {
+void* holdAgainstWriters(const char* path) {
   // Sharing read only: a writer (another run's fopen) and a deleter are
   // refused while the command interpreter may still read the file.
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
@@ -165,13 +203,13 @@ void* platformHoldAgainstWriters(const char* path) {
   return file == INVALID_HANDLE_VALUE ? 0 : (void*)file;
 }
 
-void platformReleaseHold(void* hold) {
+void releaseHold(void* hold) {
   if (hold) CloseHandle((HANDLE)hold);
 }
 
-int64_t platformTime() { return _time64(NULL); }
+int64_t time() { return _time64(NULL); }
 
-int platformLocalTime(int64_t t, struct tm* out) {
+int localTime(int64_t t, struct tm* out) {
   __time64_t value = t;
   struct tm* local = _localtime64(&value);
   if (!local) return -1;
@@ -179,13 +217,13 @@ int platformLocalTime(int64_t t, struct tm* out) {
   return 0;
 }
 
-int platformSystem(const char* commandLine) { return system(commandLine); }
+int system(const char* commandLine) { return ::system(commandLine); }
 
-void platformShellEdit(const char* path) {
+void shellEdit(const char* path) {
   ShellExecuteA(NULL, "edit", path, NULL, NULL, SW_SHOW);
 }
 
-void platformReopenStdinOnConsole() {
+void reopenStdinOnConsole() {
   // freopen closes standard input even when "con" cannot be opened, so look
   // for a console first: without one the old stream stays usable.
   HANDLE console = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
@@ -195,14 +233,16 @@ void platformReopenStdinOnConsole() {
   if (!freopen("con", "r", stdin)) clearerr(stdin);
 }
 
-void platformSetStdinBinary() { _setmode(_fileno(stdin), _O_BINARY); }
+void setStdinBinary() { _setmode(_fileno(stdin), _O_BINARY); }
 
-void platformDiscardStdinBuffer() {
+void discardStdinBuffer() {
   // The Microsoft C runtime empties an input stream's buffer on fflush.
   fflush(stdin);
 }
 
-void platformClipboardText(char* out, size_t capacity) {
+char* readPromptLine(char* out, int capacity) { return fgets(out, capacity, stdin); }
+
+void clipboardText(char* out, size_t capacity) {
   if (!capacity) return;
   out[0] = 0;
   if (!OpenClipboard(NULL)) return;
@@ -220,12 +260,10 @@ void platformClipboardText(char* out, size_t capacity) {
   CloseClipboard();
 }
 
-void platformRestrictLibrarySearch() {
+void restrictLibrarySearch() {
   // An empty text removes the current folder from LoadLibrary's search.
   SetDllDirectoryA("");
 }
-
-namespace {
 
 // The library name in folder (a text of folderLength bytes), loaded when
 // such a file is there.
@@ -266,9 +304,7 @@ HMODULE loadFromPathVariable(const char* name) {
   return NULL;
 }
 
-}  // namespace
-
-void* platformLoadLibrary(const char* name) {
+void* loadLibrary(const char* name) {
   if (strpbrk(name, "\\/:")) return (void*)LoadLibraryA(name);
   // The system's own search for a bare name also looks in the current
   // folder, where the files being processed lie (and not every system
@@ -292,8 +328,61 @@ void* platformLoadLibrary(const char* name) {
   return (void*)library;
 }
 
-void* platformGetProcAddress(void* library, const char* name) {
+void* getProcAddress(void* library, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress((HMODULE)library, name));
 }
 
-void platformFreeLibrary(void* library) { FreeLibrary((HMODULE)library); }
+void freeLibrary(void* library) { FreeLibrary((HMODULE)library); }
+
+// In the order of the members.
+constexpr PlatformCalls kWin32Calls = {
+    getConsoleCP,
+    getConsoleOutputCP,
+    getACP,
+    isLeadByte,
+    setConsoleCP,
+    setConsoleOutputCP,
+    setConsoleTitle,
+    showConsoleWindow,
+    tempPath,
+    fullPath,
+    moduleFileName,
+    shortPath,
+    expandEnvironment,
+    getCwd,
+    deviceName,
+    stat,
+    sizeBySeek,
+    deleteFile,
+    createNewFile,
+    openOutputFile,
+    writeFile,
+    closeFile,
+    readBlock,
+    fileExists,
+    holdAgainstWriters,
+    releaseHold,
+    time,
+    localTime,
+    system,
+    shellEdit,
+    reopenStdinOnConsole,
+    setStdinBinary,
+    discardStdinBuffer,
+    readPromptLine,
+    clipboardText,
+    restrictLibrarySearch,
+    loadLibrary,
+    getProcAddress,
+    freeLibrary,
+};
+
+}  // namespace
+
+// Both constant-initialized, so that the table is filled before any code of
+// the program, static initializers included, can call through it.
+const PlatformCalls platformDefaultCalls = kWin32Calls;
+PlatformCalls platformCalls = kWin32Calls;
+
+// What the C runtime's text mode wrote for every line feed.
+const int kPlatformLineBreakIsCrLf = 1;

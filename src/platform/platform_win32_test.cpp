@@ -111,18 +111,19 @@ TEST(PlatformWin32Test, ExpandEnvironmentReportsTheSizeItNeeds) {
   EXPECT_GT(platformExpandEnvironment("a %ZELK_PLATFORM_TEST% b", small, sizeof small), sizeof small);
 }
 
-TEST(PlatformWin32Test, NewFileIsTextModeAndNeverOverwrites) {
+// The calls write bytes as given: the program adds the CR itself.
+TEST(PlatformWin32Test, NewFileIsWrittenAsGivenAndNeverOverwrites) {
   std::string name = scratchName(".cmd");
   platformDeleteFile(name.c_str());
 
-  FILE* file = platformCreateNewFile(name.c_str());
-  ASSERT_TRUE(file);
-  fputs("echo a\necho b\n", file);
-  fclose(file);
-  EXPECT_EQ("echo a\r\necho b\r\n", readAll(name.c_str()));
+  PlatformFile file = platformCreateNewFile(name.c_str());
+  ASSERT_NE(kNoPlatformFile, file);
+  EXPECT_EQ(0, platformWriteFile(file, 0, "echo a\r\necho b\n", 15));
+  EXPECT_EQ(0, platformCloseFile(file));
+  EXPECT_EQ("echo a\r\necho b\n", readAll(name.c_str()));
 
-  EXPECT_EQ(nullptr, platformCreateNewFile(name.c_str()));
-  EXPECT_EQ("echo a\r\necho b\r\n", readAll(name.c_str()));
+  EXPECT_EQ(kNoPlatformFile, platformCreateNewFile(name.c_str()));
+  EXPECT_EQ("echo a\r\necho b\n", readAll(name.c_str()));
 
   EXPECT_TRUE(platformFileExists(name.c_str()));
   EXPECT_NE(0, platformDeleteFile(name.c_str()));
