@@ -16,6 +16,18 @@ bool refill(ListReader* reader) {
   return reader->end > 0;
 }
 
+// The first block holds at least the two bytes of a byte order mark when
+// the list has them: a pipe may hand over its first byte alone.
+bool fillFirstBlock(ListReader* reader) {
+  refill(reader);
+  while (reader->end == 1) {
+    size_t got = platformReadBlock(reader->file, reader->block + 1, sizeof reader->block - 1);
+    if (got == 0) break;
+    reader->end += got;
+  }
+  return reader->end > 0;
+}
+
 bool isEndMarkOrBreak(char c) { return c == kEndOfFileMark || c == '\r' || c == '\n'; }
 
 // True when nothing but line breaks and Ctrl-Z follows in the list. The bytes
@@ -90,7 +102,7 @@ ListLineResult readListLine(ListReader* reader, char* line) {
   // rest of a longer line is only walked over.
   const size_t keep = (size_t)kListLineLimit + 2;
   // A UTF-16 list would read as lines of NUL bytes and be skipped whole.
-  if (reader->lineNumber == 0 && reader->end == 0 && refill(reader) && reader->end >= 2 &&
+  if (reader->lineNumber == 0 && reader->end == 0 && fillFirstBlock(reader) && reader->end >= 2 &&
       (unsigned char)reader->block[0] == 0xFF && (unsigned char)reader->block[1] == 0xFE) {
     line[0] = 0;
     return kListUtf16;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/run_state.h"
+#include "platform/platform_testing.h"
 
 namespace {
 
@@ -178,6 +179,41 @@ TEST(ListReader, CtrlZEndsTheList) {
   ASSERT_EQ(6002u + 5000u, lines.size());
   EXPECT_EQ("<control 6001>", lines[6000]);
   EXPECT_EQ("next", lines.back());
+}
+
+size_t pieceSize;
+size_t pieceReads;
+size_t readInPieces(FILE* file, char* out, size_t capacity) {
+  ++pieceReads;
+  return fread(out, 1, capacity < pieceSize ? capacity : pieceSize, file);
+}
+
+// A pipe or the console hands the reader a few bytes at a time: every line,
+// mark and refusal comes out as from one large read.
+TEST(ListReader, ShortReadsGiveTheSameLines) {
+  const std::string kLists[] = {
+      std::string("\xFF\xFE" "a\0.\0t\0\r\0\n\0", 12),
+      "\xFF",
+      "a\r\nb\x1a\r\n\x1a\x1a\r\n\n\x1a",
+      "a\x1a\r\nb\r\n",
+      "a\r\n\x1a\r\nb",
+      std::string("a.txt\0.zip\nnext\r\n\"q u\"\r\n  C:\\dir\\ \n", 32),
+      std::string(1023, 'a') + "\r\n" + std::string(1024, 'b') + "\nz",
+  };
+  for (const std::string& list : kLists) {
+    std::vector<std::string> whole = readAll(list);
+    for (size_t size : {1, 2, 3, 7}) {
+      SCOPED_TRACE("pieces of " + std::to_string(size) + " bytes");
+      PlatformCallsGuard guard;
+      pieceSize = size;
+      pieceReads = 0;
+      platformCalls.readBlock = readInPieces;
+      std::vector<std::string> pieces = readAll(list);
+      EXPECT_EQ(whole, pieces);
+      // The reader took its bytes through the table, piece by piece.
+      EXPECT_GT(pieceReads, 0u);
+    }
+  }
 }
 
 TEST(ListReader, DeviceNamesAreNoList) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
@@ -28,6 +29,17 @@ std::string readText(const std::string& path) {
   while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
   fclose(file);
   return text;
+}
+
+std::string readBinary(const std::string& path) {
+  std::string bytes;
+  FILE* file = fopen(path.c_str(), "rb");
+  if (!file) return "<missing>";
+  char buffer[256];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  fclose(file);
+  return bytes;
 }
 
 void writeText(const std::string& path, const char* text) {
@@ -99,6 +111,137 @@ void removeOwnFolder(const std::string& folder) {
 #else
   rmdir(folder.c_str());
 #endif
+}
+
+// A run that reads neither the real clock nor the real temporary folder:
+// the clock stands still and the folder is one of the test's own, so the
+// default script name is known before the run.
+const int64_t kFixedTime = 1765584000;
+std::string standInFolder;
+
+int64_t fixedTime() { return kFixedTime; }
+size_t standInTempPath(char* out, size_t capacity) {
+  if (standInFolder.size() + 1 > capacity) return 0;
+  memcpy(out, standInFolder.c_str(), standInFolder.size() + 1);
+  return standInFolder.size();
+}
+
+class StandInWorld {
+ public:
+  explicit StandInWorld(const char* leaf) : folder(makeOwnFolder(leaf)) {
+    standInFolder = folder;
+    platformCalls.time = fixedTime;
+    platformCalls.tempPath = standInTempPath;
+  }
+  ~StandInWorld() {
+    platformRestoreDefaults();
+    removeOwnFolder(folder);
+  }
+  std::string scriptName(const char* suffix = "") const {
+    return folder + "zelk_" + std::to_string(kFixedTime) + suffix + ".cmd";
+  }
+  std::string listWith(const char* text) const {
+    std::string list = folder + "list.lst";
+    writeText(list, text);
+    return list;
+  }
+  const std::string folder;
+  PlatformCallsGuard guard;
+};
+
+std::string textFile(const char* text) {
+  std::string bytes;
+  for (const char* at = text; *at; ++at) {
+    if (*at == '\n' && kPlatformLineBreakIsCrLf) bytes += '\r';
+    bytes += *at;
+  }
+  return bytes;
+}
+
+// Another run may take the default name between the look for a free name
+// and the create: the create must then move on to the next free suffix and
+// never open the other run's script.
+TEST(Run, DefaultNameTakenBetweenCheckAndCreate) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> taken;  // suffixes another run holds
+    const char* ownSuffix;
+  } cases[] = {
+      {"BaseNameTaken", {""}, "_2"},
+      {"BaseAndSecondTaken", {"", "_2"}, "_3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInWorld world("race");
+    for (const char* suffix : c.taken) writeText(world.scriptName(suffix), "another run's script\n");
+    std::string list = world.listWith("C:\\a.txt\n");
+    // The first look finds the name free: the other run creates it only
+    // after that look.
+    failNthCall<&PlatformCalls::fileExists>(1, 0);
+    EXPECT_EQ(1, runWords({"zelk", "-kxq", list, "echo", "$n"}));
+    EXPECT_GE(callsSinceFault<&PlatformCalls::fileExists>(), 1);
+    for (const char* suffix : c.taken) {
+      EXPECT_EQ("another run's script\n", readText(world.scriptName(suffix))) << suffix;
+      platformDeleteFile(world.scriptName(suffix).c_str());
+    }
+    EXPECT_EQ(textFile("echo a.txt\n"), readBinary(world.scriptName(c.ownSuffix)));
+    platformDeleteFile(world.scriptName(c.ownSuffix).c_str());
+    platformDeleteFile(list.c_str());
+  }
+}
+
+int closeThenFail(PlatformFile file) {
+  platformDefaultCalls.closeFile(file);
+  return -1;
+}
+
+// A script the disk did not take in full must never run: a refused write
+// (a full disk) or a refused close (a network drive that fails to store
+// the last bytes) both end the run with status 10, before any launch; the
+// script is deleted unless kept, and a pause asked for still waits.
+TEST(Run, BatchFileNotWrittenWhenAWriteOrTheCloseFails) {
+  struct Case {
+    const char* name;
+    bool failClose;
+    const char* options;
+    bool kept;
+    const char* afterMessage;
+  } cases[] = {
+      {"WriteRefused", false, "-q", false, ""},
+      {"WriteRefusedKept", false, "-kq", true, ""},
+      {"CloseRefused", true, "-q", false, ""},
+      {"CloseRefusedPaused", true, "-pq", false, " [paused] type Enter to continue : "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInWorld world("not_written");
+    std::string list = world.listWith("C:\\a.txt\n");
+    if (c.failClose) platformCalls.closeFile = closeThenFail;
+    else failNthCall<&PlatformCalls::writeFile>(1, -1);
+    std::vector<std::string> launched;
+    static std::vector<std::string>* launches;
+    launches = &launched;
+    platformCalls.system = [](const char* line) {
+      launches->push_back(line);
+      return 0;
+    };
+    FILE* answers = tmpfile();
+    ASSERT_TRUE(answers);
+    fputs("\nnot read\n", answers);
+    rewind(answers);
+    promptAnswers = answers;
+    platformCalls.readPromptLine = readPromptAnswer;
+    testing::internal::CaptureStdout();
+    int status = runWords({"zelk", c.options, list, "echo", "$n"});
+    std::string out = testing::internal::GetCapturedStdout();
+    fclose(answers);
+    EXPECT_EQ(10, status);
+    EXPECT_EQ("output file NOT written:  " + world.scriptName() + "\n" + c.afterMessage, out);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(c.kept, platformFileExists(world.scriptName().c_str()) != 0);
+    platformDeleteFile(world.scriptName().c_str());
+    platformDeleteFile(list.c_str());
+  }
 }
 
 // Two runs in the same second once shared the default script name: the
