@@ -158,6 +158,30 @@ CASES = [
         "batch_bytes": b"rem before\r\n" + lines('echo "b.txt"'),
     },
     {
+        # An old end-of-file mark at the end of the appended file stays
+        # where it is; the new lines follow it.
+        "name": "defs_append_after_end_of_file_mark",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"a.ini": b"[A]\r\nini=a log.cmd\r\nini=x\r\ncmd=echo $n\r\n",
+                  "log.cmd": b"rem before\r\n\x1a"},
+        "args": ["-I", "a.ini", "{list}", "A"],
+        "status": 1,
+        "batch": "log.cmd",
+        "batch_bytes": b"rem before\r\n\x1a" + lines('echo "b.txt"'),
+    },
+    {
+        # ini=o empties a longer file before writing: nothing of the old
+        # script survives after the new end.
+        "name": "defs_output_replaces_a_longer_file",
+        "list": b"C:\\a\\b.txt\r\n",
+        "files": {"o.ini": b"[O]\r\nini=o out.cmd\r\nini=k\r\nini=x\r\ncmd=echo $n\r\n",
+                  "out.cmd": b"rem an older and much longer script\r\n" * 50},
+        "args": ["-I", "o.ini", "{list}", "O"],
+        "status": 1,
+        "batch": "out.cmd",
+        "batch_bytes": lines('echo "b.txt"'),
+    },
+    {
         # ini=X: the launch command is the whole command line, run through
         # the command interpreter; the batch file is not appended.
         "name": "defs_whole_launch_command",
