@@ -323,7 +323,8 @@ char driveLetterOf(const char* entryPlain) {
 // One list entry, from the trimmed line to the text written. templateLength
 // is the length of an encoded template's per-file part, which stays the
 // same for the whole list; named commands rebuild it for each entry.
-void writeEntry(const char* entryLine, size_t length, size_t templateLength, BatchWriter* batch) {
+void writeEntry(const char* entryLine, size_t length, size_t templateLength,
+                BatchWriter* batch) {
   makeEntryForms(entryLine, length);
   const char* entryPlain = work.scratchBuffer;
   char drive = driveLetterOf(entryPlain);

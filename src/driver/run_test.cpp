@@ -173,7 +173,8 @@ TEST(Run, DefaultNameTakenBetweenCheckAndCreate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StandInWorld world("race");
-    for (const char* suffix : c.taken) writeText(world.scriptName(suffix), "another run's script\n");
+    for (const char* suffix : c.taken)
+      writeText(world.scriptName(suffix), "another run's script\n");
     std::string list = world.listWith("C:\\a.txt\n");
     // The first look finds the name free: the other run creates it only
     // after that look.
