@@ -739,18 +739,6 @@ CASES = [
         "batch_bytes": lines('copy "C:\\Users\\ann\\plan.txt" D:\\Backup\\'),
     },
     {
-        # A list on standard input longer than one block of the reader,
-        # with a line split across blocks and an end-of-file mark.
-        "name": "guide_pipe_many_blocks",
-        "list": None,
-        "stdin": b"".join(b"C:\\dir\\file%05d.txt\r\n" % i for i in range(6000)) + b"\x1a",
-        "args": ["-kxq", "-", "echo", "$n"],
-        "status": 1,
-        "stdout": b"",
-        "batch": "temp",
-        "batch_bytes": lines(*("echo file%05d.txt" % i for i in range(6000))),
-    },
-    {
         # A folder in quotes without its final backslash: the quotes reach
         # zelk whole.
         "name": "guide_quoted_folder",

@@ -192,4 +192,16 @@ CASES = [
                   b"lists of one name per line in the ANSI code page. Nothing was run.\r\n",
         "expect_files": {"a.txt.made": ABSENT},
     },
+    {
+        # A list on standard input longer than one block of the reader,
+        # with a line split across blocks and an end-of-file mark.
+        "name": "spine_stdin_many_blocks",
+        "list": None,
+        "stdin": b"".join(b"C:\\dir\\file%05d.txt\r\n" % i for i in range(6000)) + b"\x1a",
+        "args": ["-kxq", "-", "echo", "$n"],
+        "status": 1,
+        "stdout": b"",
+        "batch": "temp",
+        "batch_bytes": lines(*("echo file%05d.txt" % i for i in range(6000))),
+    },
 ]
