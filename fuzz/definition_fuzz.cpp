@@ -15,6 +15,7 @@
 #include "common/run_state.h"
 #include "definitions/definition_file.h"
 #include "definitions/directives.h"
+#include "driver/run.h"
 #include "expand/entry_names.h"
 #include "expand/file_info.h"
 #include "filters/line_filters.h"
@@ -79,7 +80,7 @@ void buildForEntries(const char* entry, char* perFilePart) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  resetRunState();
+  resetRun();
   setCurrentDirectoryCache("Z:\\work");
   directiveDialogs.askText = fakeAskText;
   directiveDialogs.chooseFile = fakeChooseFile;

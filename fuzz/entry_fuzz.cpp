@@ -14,6 +14,7 @@
 
 #include "common/run_state.h"
 #include "driver/list_reader.h"
+#include "driver/run.h"
 #include "expand/entry_names.h"
 #include "expand/entry_pass.h"
 #include "expand/file_info.h"
@@ -79,7 +80,7 @@ void processEntry(const Buffers& b, char* entryLine, size_t length, unsigned fla
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  resetRunState();
+  resetRun();
   FuzzInput in = {data, size, 0};
   unsigned flags = in.byte();
   settings.keepPercent = (flags & 1) ? 'p' : 0;

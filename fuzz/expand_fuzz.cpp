@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/run_state.h"
+#include "driver/run.h"
 #include "expand/substitute.h"
 #include "fuzz/fuzz_input.h"
 
@@ -74,7 +75,7 @@ void fillRunValues(FuzzInput* in, unsigned flags) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  resetRunState();
+  resetRun();
   FuzzInput in = {data, size, 0};
   unsigned flags = in.byte();
   size_t capacity = in.u16() + 1;

@@ -12,6 +12,7 @@
 #include "common/run_state.h"
 #include "driver/encoded_template.h"
 #include "driver/options.h"
+#include "driver/run.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
@@ -42,7 +43,7 @@ void buildTemplate(char** words, int count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  resetRunState();
+  resetRun();
   FuzzInput in = {data, size, 0};
   char* argv[kArgumentLimit + 1];
   int argc = 0;

@@ -20,6 +20,7 @@
 #include <string.h>
 
 #include "common/run_state.h"
+#include "driver/run.h"
 #include "expand/entry_names.h"
 #include "expand/entry_pass.h"
 #include "expand/file_info.h"
@@ -84,7 +85,7 @@ void expandOnce(char* out, const char* perFilePart, size_t templateLength,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  resetRunState();
+  resetRun();
   installPluginEntryPoints(answerFormatted, answerColumn);
   FuzzInput in = {data, size, 0};
   unsigned flags = in.byte();

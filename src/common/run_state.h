@@ -1,6 +1,7 @@
 // The state of one run: a few plain records, one instance each, that every
-// subsystem reads. resetRunState() puts them back to the start-of-run values
-// so that each test begins from a fresh run.
+// subsystem reads. resetRunState() puts them back to the start-of-run values;
+// it is the bottom link of the one reset between runs (resetRun() in the
+// driver), which each room above extends with its own records.
 #ifndef ZELK_COMMON_RUN_STATE_H_
 #define ZELK_COMMON_RUN_STATE_H_
 
@@ -109,8 +110,10 @@ extern StartupValues startupValues;
 extern RunParams runParams;
 extern Counters counters;
 
-// Puts settings, parameters and counters back to their start-of-run values.
-// Start-up values are cleared too; captureStartupValues() fills them.
+// Puts settings, parameters, counters and the batch output record back to
+// their start-of-run values. Start-up values are cleared too;
+// captureStartupValues() fills them. Records of the rooms above are not
+// touched: reset a whole run with resetRun() (or a room's own reset).
 void resetRunState();
 
 // Advances the counters for the next list entry.

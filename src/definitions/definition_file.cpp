@@ -7,6 +7,7 @@
 #include "common/run_state.h"
 #include "definitions/directives.h"
 #include "definitions/word_splitter.h"
+#include "expand/expand_state.h"
 #include "expand/substitute.h"
 #include "expand/token_warnings.h"
 
@@ -344,4 +345,9 @@ void releaseCommandLines() {
     commandLineTable[i].filterArgument = 0;
   }
   lineCount = -1;
+}
+
+void resetDefinitionsState() {
+  releaseCommandLines();
+  resetExpandState();
 }

@@ -27,4 +27,11 @@ int findSection(FILE* file, const char* name);
 // Frees every stored cmd= line.
 void releaseCommandLines();
 
+// The definitions room's part of the one reset between runs: frees the
+// stored cmd= lines (a run that ends early never reaches the end sequence
+// that frees them) and resets every room below (resetExpandState()). The
+// filters room keeps nothing between entries of its own: its per-line state
+// lives in the slots freed here.
+void resetDefinitionsState();
+
 #endif  // ZELK_DEFINITIONS_DEFINITION_FILE_H_

@@ -15,7 +15,7 @@ namespace {
 class DefinitionFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    resetRunState();
+    resetDefinitionsState();
     stopTokenWarnings();
     settings.iniMode = 'i';
     strcpy(startupValues.dateTime[kDay], "07");

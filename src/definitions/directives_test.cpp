@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/run_state.h"
+#include "definitions/definition_file.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int fakeChooser(char* buffer, const char* title, char* filterText, int mustExist
 class DirectivesTest : public testing::Test {
  protected:
   void SetUp() override {
-    resetRunState();
+    resetDefinitionsState();
     saved_ = directiveDialogs;
     directiveDialogs.askText = fakeInputBox;
     directiveDialogs.chooseFile = fakeChooser;
@@ -65,7 +66,7 @@ TEST_F(DirectivesTest, CounterDirective) {
       {"", 0, 1},       {" x 5", 0, 1},  {"\t4\t6", 4, 6},
   };
   for (const Case& c : cases) {
-    resetRunState();
+    resetDefinitionsState();
     applyDirective(c.value);
     EXPECT_EQ(c.start, settings.counterStart) << c.value;
     EXPECT_EQ(c.step, settings.counterStep) << c.value;
@@ -93,7 +94,7 @@ TEST_F(DirectivesTest, SizeFormatting) {
       {"S", "%.6g", 1024.0, 0},    {"S x", "%.6g", 1024.0, 0},   {"s 3", "%.6g", 1024.0, 0},
   };
   for (const Case& c : cases) {
-    resetRunState();
+    resetDefinitionsState();
     applyDirective(c.value);
     EXPECT_STREQ(c.format, settings.sizeFormat) << c.value;
     EXPECT_EQ(c.divisor, settings.sizeDivisor) << c.value;
@@ -125,7 +126,7 @@ TEST_F(DirectivesTest, Flags) {
   applyDirective("q");
   EXPECT_TRUE(settings.noQuote);
   EXPECT_FALSE(settings.keepPercent);
-  resetRunState();
+  resetDefinitionsState();
   applyDirective("Q");
   EXPECT_TRUE(settings.noQuote);
   EXPECT_TRUE(settings.keepPercent);
@@ -137,7 +138,7 @@ TEST_F(DirectivesTest, OutputFile) {
   EXPECT_TRUE(settings.keepOutput);
   EXPECT_STREQ("C:\\logs\\out.cmd", settings.batchFileName);
 
-  resetRunState();
+  resetDefinitionsState();
   applyDirective("o out.cmd");
   EXPECT_STREQ("w", settings.outputMode);
   EXPECT_FALSE(settings.keepOutput);
@@ -156,14 +157,14 @@ TEST_F(DirectivesTest, LaunchCommand) {
   EXPECT_EQ(kLaunchNone, settings.launchMode);
   EXPECT_STREQ("", settings.launchCommand);
 
-  resetRunState();
+  resetDefinitionsState();
   applyDirective("x  cmd /c");
   EXPECT_EQ(0, settings.launchMode);
   EXPECT_STREQ("cmd /c", settings.launchCommand);
   applyDirective(("x" + std::string(kPathCapacity, 'c')).c_str());  // too long
   EXPECT_STREQ("cmd /c", settings.launchCommand);
 
-  resetRunState();
+  resetDefinitionsState();
   applyDirective("X start \"\" ");
   EXPECT_EQ(kLaunchWholeCommand, settings.launchMode);
   EXPECT_STREQ("start \"\" ", settings.launchCommand);
@@ -191,7 +192,7 @@ TEST_F(DirectivesTest, WindowState) {
   } cases[] = {{"W", 3}, {"W-", 6}, {"W6", 6}, {"W0", 0}, {"W1", 1}, {"W7", 7},
                {"W9", 9}, {"W3", 3}, {"Wx", 3}, {"W 1", 3}, {"w1", -1}};
   for (const Case& c : cases) {
-    resetRunState();
+    resetDefinitionsState();
     applyDirective(c.value);
     EXPECT_EQ(c.state, settings.windowState) << c.value;
   }

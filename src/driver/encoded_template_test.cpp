@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/run_state.h"
+#include "driver/run.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ Built build(std::vector<std::string> words) {
 class EncodedTemplate : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetRunState();
+    resetRun();
     strcpy(startupValues.dateTime[kDateYmd], "20221207");
   }
 };

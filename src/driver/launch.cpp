@@ -147,6 +147,8 @@ static bool holdWanted = false;
 
 void holdBatchFileWhileRunning() { holdWanted = true; }
 
+void resetLaunchState() { holdWanted = false; }
+
 int runEndSequence() {
   // The editor must be able to save the file, so with an edit step the
   // hold starts after it.

@@ -19,6 +19,9 @@ void pauseAtEndWhenAsked();
 // file, which another run may open too).
 void holdBatchFileWhileRunning();
 
+// Forgets a hold asked for by a run that ended before its end sequence.
+void resetLaunchState();
+
 // The command line that runs the finished batch file: the launch command with
 // its global tokens expanded, followed (ordinary launch) by a blank and the
 // quoted batch file name. Returns its length, or -1 when it does not fit in

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/run_state.h"
+#include "driver/run.h"
 #include "platform/platform.h"
 #include "platform/platform_testing.h"
 
@@ -63,7 +64,7 @@ class EndSequenceTest : public ::testing::Test {
   }
   // A new run whose batch file has just been written.
   void freshRun() {
-    resetRunState();
+    resetRun();
     commandsRun.clear();
     filesEdited.clear();
     commandStatus = 0;

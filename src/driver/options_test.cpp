@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/run_state.h"
+#include "driver/run.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST(Options, OptionWords) {
       {{"zelk", "-I", "other.ini", "l", "Cmd"}, 3, "-------i", 850},
   };
   for (Case& c : cases) {
-    resetRunState();
+    resetRun();
     settings.codePage = 850;
     Args args(c.args);
     EXPECT_EQ(c.listIndex, readOptions(args.argc(), args.argv())) << c.args[1];
@@ -93,18 +94,18 @@ TEST(Options, OptionWords) {
 }
 
 TEST(Options, DefinitionFileName) {
-  resetRunState();
+  resetRun();
   Args args({"zelk", "-I", "other.ini", "list.txt", "Cmd"});
   EXPECT_EQ(3, readOptions(args.argc(), args.argv()));
   EXPECT_STREQ("other.ini", settings.definitionFileName);
 
-  resetRunState();
+  resetRun();
   Args tooLong({"zelk", "-I", std::string(1024, 'a'), "list.txt", "Cmd"});
   EXPECT_EQ(-1, readOptions(tooLong.argc(), tooLong.argv()));
 }
 
 TEST(Options, Parameters) {
-  resetRunState();
+  resetRun();
   Args two({"zelk", "-I", "other.ini", "list.txt", "Cmd", "a", "b"});
   ASSERT_EQ(0, collectParameters(two.argc(), two.argv(), 3));
   EXPECT_STREQ("a", runParams.commandParams[1]);
@@ -113,7 +114,7 @@ TEST(Options, Parameters) {
   EXPECT_STREQ("", runParams.commandParams[9]);
   EXPECT_STREQ("a b", runParams.allParams);
 
-  resetRunState();
+  resetRun();
   Args twelve({"zelk", "-i", "l", "Cmd", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9",
                "p10\"", "p11\"", "p12"});
   ASSERT_EQ(0, collectParameters(twelve.argc(), twelve.argv(), 2));
@@ -121,12 +122,12 @@ TEST(Options, Parameters) {
   // Only the first ten lose a trailing quote.
   EXPECT_STREQ("p1 p2 p3 p4 p5 p6 p7 p8 p9 p10 p11\" p12", runParams.allParams);
 
-  resetRunState();
+  resetRun();
   Args quoted({"zelk", "-i", "l", "Cmd", "C:\\dir\""});
   ASSERT_EQ(0, collectParameters(quoted.argc(), quoted.argv(), 2));
   EXPECT_STREQ("C:\\dir", runParams.commandParams[1]);
 
-  resetRunState();
+  resetRun();
   Args huge({"zelk", "-i", "l", "Cmd", std::string(600, 'a'), std::string(600, 'b')});
   EXPECT_EQ(-1, collectParameters(huge.argc(), huge.argv(), 2));
 }

@@ -399,9 +399,15 @@ void writeEndPart(BatchWriter* batch) {
 
 }  // namespace
 
+void resetRun() {
+  resetDefinitionsState();
+  resetLaunchState();
+  work.prePart[0] = work.perFilePart[0] = work.endPart[0] = 0;
+  work.defaultBatchName[0] = 0;
+}
+
 int runZelk(int argc, char** argv) {
-  resetRunState();
-  stopTokenWarnings();
+  resetRun();
   captureStartupValues();
   if (wantsUsage(argc, argv)) {
     printUsage(argv[0]);

@@ -5,4 +5,10 @@
 // Returns the exit status.
 int runZelk(int argc, char** argv);
 
+// The one reset between runs: every record that lives for a run, in every
+// room, goes back to its start-of-run value (each room's reset calls the
+// one below it: definitions, expand, common). runZelk starts with it; a
+// test or fuzz target that drives parts of a run calls it first.
+void resetRun();
+
 #endif  // ZELK_DRIVER_RUN_H_

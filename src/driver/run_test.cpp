@@ -13,8 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "common/run_state.h"
 #include "definitions/definition_file.h"
 #include "driver/launch.h"
+#include "expand/entry_names.h"
+#include "expand/file_info.h"
+#include "expand/plugin_bridge.h"
+#include "expand/token_warnings.h"
 #include "platform/platform.h"
 #include "platform/platform_testing.h"
 
@@ -365,6 +370,98 @@ TEST(Run, BatchFileNotWrittenPausesWhenAsked) {
   remove(list.c_str());
 }
 #endif
+
+// A run that ends early never reaches the end sequence, which frees the
+// stored cmd= lines; the next run in the same process once wrote them ahead
+// of its own. Each row ends a first run another way; the second run is the
+// same each time and must write its own line only.
+TEST(Run, EarlyEndLeavesNothingForTheNextRun) {
+  std::string missing = ownTempName("carry_no_such_folder");
+  std::string script = ownTempName("carry.cmd");
+  std::string defs = ownTempName("carry.ini");
+  writeText(defs, ("[Unopened]\nini=o " + missing + "/x.cmd\ncmd=echo first $n\n"
+                   "[Refused]\ncmd=echo first $n\nend=done\ncmd=echo late $n\n"
+                   "[First]\ncmd=echo first $n\n"
+                   "[Second]\nini=o " + script + "\ncmd=echo second $n\n").c_str());
+  std::string list = ownTempName("carry.lst");
+  writeText(list, "C:\\a.txt\n");
+  std::string utf16 = ownTempName("carry_utf16.lst");
+  {
+    FILE* file = fopen(utf16.c_str(), "wb");
+    ASSERT_TRUE(file != 0);
+    fwrite("\xFF\xFE" "C\0:\0\\\0a\0\r\0\n\0", 1, 14, file);
+    fclose(file);
+  }
+  struct Case {
+    const char* name;
+    const char* command;
+    const std::string* list;
+    int status;
+  } cases[] = {
+      {"output file NOT opened", "Unopened", &list, 10},
+      {"a refused definition line", "Refused", &list, -2},
+      {"a UTF-16 list", "First", &utf16, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int first = runWords({"zelk", "-Ikxq", defs, *c.list, c.command});
+    int second = runWords({"zelk", "-Ikxq", defs, list, "Second"});
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(c.status, first);
+    EXPECT_EQ(1, second);
+    EXPECT_EQ("echo second a.txt\n", readText(script));
+    remove(script.c_str());
+  }
+  remove(defs.c_str());
+  remove(list.c_str());
+  remove(utf16.c_str());
+}
+
+int ZELK_STDCALL staleAnswer(char*, char*, char* result, int resultSize) {
+  snprintf(result, (size_t)resultSize, "stale plug-in");
+  return 0;
+}
+
+// What each room keeps for a run, left as a run may leave it; one reset
+// must put all of it back.
+TEST(Run, ResetRunReachesEveryRoom) {
+  resetRun();
+  settings.debugMode = 'd';
+  counters.entryIndex = 4;
+  snprintf(runParams.internalParams[0], kParamCapacity, "answer");
+  FILE* defs = tmpfile();
+  ASSERT_TRUE(defs != 0);
+  fputs("[S]\ncmd=echo $n\n", defs);
+  char pre[kPartCapacity], perFile[kCommandCapacity], end[kPartCapacity];
+  ASSERT_EQ(1, readCommand(defs, "S", pre, perFile, end));
+  fclose(defs);
+  ASSERT_EQ(0, lineCount);
+  fileInfo.computed = 1;
+  entryNames.levelsComputed = 1;
+  installPluginEntryPoints(staleAnswer, nullptr);
+  ByteSet starts;
+  starts.clear();
+  starts.add('n');
+  startTokenWarnings(starts);
+  testing::internal::CaptureStderr();
+  warnUnknownTokens("$N");
+  testing::internal::GetCapturedStderr();
+
+  resetRun();
+  EXPECT_EQ(0, settings.debugMode);
+  EXPECT_EQ(-1, counters.entryIndex);
+  EXPECT_STREQ("", runParams.internalParams[0]);
+  EXPECT_EQ(-1, lineCount);
+  EXPECT_EQ(0, fileInfo.computed);
+  EXPECT_EQ(0, entryNames.levelsComputed);
+  EXPECT_FALSE(tokenWarnings.active);
+  EXPECT_FALSE(tokenWarnings.reported.holds('N'));
+  EXPECT_STRNE("stale plug-in", pluginCall("C:\\a.txt", "%Name%"));
+  releasePlugin();
+}
 
 // Runs zelk on a one-line list with the given words after the program and
 // returns what it printed on standard error.

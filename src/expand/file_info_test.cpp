@@ -16,6 +16,7 @@
 #endif
 
 #include "common/run_state.h"
+#include "expand/expand_state.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::string localText(time_t t, const char* format) {
 class FileInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetRunState();
+    resetExpandState();
     fileInfo.computed = 0;
   }
   // Stands for a fetched entry of the given size, without a file.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/run_state.h"
+#include "expand/expand_state.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ char text[kCommandCapacity];
 class PluginBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetRunState();
+    resetExpandState();
     calls.clear();
     installPluginEntryPoints(fakeGetFormattedValue, fakeContentGetValue);
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/run_state.h"
+#include "expand/expand_state.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct tm localDate(int year, int month, int day, int hour, int minute, int seco
 
 class StartupValuesTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetRunState(); }
+  void SetUp() override { resetExpandState(); }
 };
 
 TEST_F(StartupValuesTest, ProgramFolderKeepsItsBackslash) {
@@ -48,12 +49,12 @@ TEST_F(StartupValuesTest, ProgramFolderKeepsItsBackslash) {
       {"zelk.exe", ""},
   };
   for (const Case& c : cases) {
-    resetRunState();
+    resetExpandState();
     setProgramPath(c.path);
     EXPECT_STREQ(c.path, startupValues.programPath);
     EXPECT_STREQ(c.folder, startupValues.programFolder);
   }
-  resetRunState();
+  resetExpandState();
   setProgramPath("");
   EXPECT_STREQ("", startupValues.programPath);
   EXPECT_STREQ("", startupValues.programFolder);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/run_state.h"
+#include "expand/expand_state.h"
 #include "expand/file_info.h"
 #include "filters/pattern.h"
 
@@ -322,7 +323,7 @@ void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.line.substr(0, 80
 
 class SelectTable : public testing::TestWithParam<SelectCase> {
  protected:
-  void SetUp() override { resetRunState(); }
+  void SetUp() override { resetExpandState(); }
 };
 
 void setEntry(const Entry& e) {
@@ -439,7 +440,7 @@ void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.line; }
 
 class SizeTable : public testing::TestWithParam<SizeCase> {
  protected:
-  void SetUp() override { resetRunState(); }
+  void SetUp() override { resetExpandState(); }
 };
 
 TEST_P(SizeTable, Selection) {
@@ -485,7 +486,7 @@ void PrintTo(const RefusedSizeCase& c, std::ostream* os) { *os << c.line; }
 
 class RefusedSizeTable : public testing::TestWithParam<RefusedSizeCase> {
  protected:
-  void SetUp() override { resetRunState(); }
+  void SetUp() override { resetExpandState(); }
 };
 
 TEST_P(RefusedSizeTable, SelectsNothingAndSaysWhy) {
@@ -530,7 +531,7 @@ TEST(LineFilters, SizeMessagesNameTheDefinitionLine) {
 }
 
 TEST(LineFilters, SizeWithNoNumberIsReportedAndKeepsItsMeaning) {
-  resetRunState();
+  resetExpandState();
   for (const char* line : {"<s:>L", "<=s:  >L", "<#s:>L", "<!s:>L"}) {
     testing::internal::CaptureStderr();
     SlotFixture f(line);
@@ -562,7 +563,7 @@ TEST(LineFilters, ExpressionOf507FitsExactly) {
   SlotFixture f("<e:" + expression + ">L");
   EXPECT_EQ('e', f.slot.topic);
   EXPECT_EQ("^(" + expression + ")$", std::string(f.slot.pattern));
-  resetRunState();
+  resetExpandState();
   setEntry(kTxt0);
   FilterTexts texts = textsOf(kTxt0);
   texts.extension = expression.c_str();
@@ -582,7 +583,7 @@ TEST(LineFilters, OverlongExpressionIsRefused) {
 class BuildPart : public testing::Test {
  protected:
   void SetUp() override {
-    resetRunState();
+    resetExpandState();
     setEntry(kTxt0);
   }
   void add(const std::string& line) {
