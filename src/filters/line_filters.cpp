@@ -14,37 +14,10 @@
 
 namespace {
 
-const char kPatternTopics[] = "fpeznv123456";
-
 // "^(" + expression + ")$" and the terminator must fit the pattern buffer.
 const size_t kExpressionLimit = kSlotPatternCapacity - 5;
 
-bool isPatternTopic(char topic) {
-  return topic != 0 && strchr(kPatternTopics, topic) != nullptr;
-}
-
-// The internal topic for a written topic behind the operator "!", "#" or "=".
-char mapTopic(char op, char written) {
-  // "=s" is the exact-size test; for every other topic "=" is the plain form.
-  if (op == '=') return written == 's' ? '=' : written;
-  switch (written) {
-    case 'f': return '1';
-    case 'p': return '2';
-    case 'e': return '3';
-    case 'n': return '4';
-    case 'z': return '5';
-    case 'v': return '6';
-    case 'D': return 'G';
-    case 'E': return 'H';
-    case 'F': return 'I';
-    case 'O': return 'P';
-    case 'P': return 'O';
-    case 'o': return 'X';
-    case 'i': return op == '!' ? 'j' : 'i';
-    case 's': return op == '!' ? '<' : '#';
-    default: return written;  // internal topics written directly
-  }
-}
+enum PatternAnswer { kPatternMiss, kPatternMatch, kPatternNoAnswer };
 
 // Names the line in a message: by its number in the definition file, or by
 // its text when the number is not known.
@@ -61,8 +34,261 @@ void reportLine(const CommandSlot& slot, const char* lineText,
   fputc('\n', stderr);
 }
 
+const char* orEmpty(const char* text) { return text ? text : ""; }
+
+// The text matches when the whole of it does; an empty text never matches.
+// A match given up for its steps is no answer: the line is then left out,
+// negated or not, and that is said once for the line.
+PatternAnswer patternMatches(CommandSlot* slot, const char* text) {
+  int length = (int)strlen(text);
+  int result = matchPattern(slot->pattern, text, length, nullptr, 0, kIgnoreCase);
+  if (result == kMatchBudgetExhausted) {
+    if (!(slot->noticed & kNoticedBudget)) {
+      slot->noticed |= kNoticedBudget;
+      reportLine(*slot, orEmpty(slot->text),
+                 "the filter took more than %ld matching steps on \"%.80s\" "
+                 "and the line was left out (said once for this line)",
+                 kMatchStepBudget, text);
+    }
+    return kPatternNoAnswer;
+  }
+  return result > 0 && result == length ? kPatternMatch : kPatternMiss;
+}
+
+void ensureFileInfo(const FilterTexts& texts) {
+  if (!fileInfo.computed) fetchFileInfo(orEmpty(texts.path));
+}
+
+// "F" for a folder, "R" for a regular file, anything else otherwise.
+char entryKind(const FilterTexts& texts) {
+  ensureFileInfo(texts);
+  return fileInfo.slots[kTypeText][0];
+}
+
+double entrySize(const FilterTexts& texts) {
+  ensureFileInfo(texts);
+  return fileInfo.size;
+}
+
+// A line of an argument-taking topic without ">" has no argument; it reads
+// as an empty one: the range topics then select nothing, and the modulo and
+// single-number topics take their numbers as 0 (see below).
+const char* argumentOf(const CommandSlot& slot) {
+  return orEmpty(slot.filterArgument);
+}
+
+// "o" and "X" on the 1-based entry number. A divisor of 0 gives no
+// remainder to compare, so "o" selects no entry and "X" every entry.
+bool moduloTest(const CommandSlot& slot, bool wantEqual) {
+  int divisor = 0, remainder = 0;
+  sscanf(argumentOf(slot), "%i %i", &divisor, &remainder);
+  if (divisor == 0) return !wantEqual;
+  int64_t number = (int64_t)counters.entryIndex + 1;
+  bool equal = number % divisor == remainder;
+  return equal == wantEqual;
+}
+
+// "i" and "j": one number or an inclusive range; inside means "equal to the
+// number" or "within the range". No number selects nothing.
+bool rangeTest(const CommandSlot& slot, double value, bool wantInside) {
+  double low = 0, high = 0;
+  int count = sscanf(argumentOf(slot), "%lf - %lf", &low, &high);
+  if (count < 1) return false;
+  bool inside = count == 1 ? value == low : value >= low && value <= high;
+  return inside == wantInside;
+}
+
+double boundBytes(const SizeBound& bound) {
+  return bound.number * pow(settings.sizeDivisor, bound.scale);
+}
+
+// "s" and "#" on the size: one bound (at least it for "s", anything but it
+// for "#") or an inclusive range. No number selects nothing.
+bool sizeRangeTest(const CommandSlot& slot, double size, bool wantInside) {
+  if (slot.sizeCount < 1) return false;
+  double low = boundBytes(slot.sizeBounds[0]);
+  bool inside;
+  if (slot.sizeCount == 1)
+    inside = wantInside ? size >= low : size == low;
+  else
+    inside = size >= low && size <= boundBytes(slot.sizeBounds[1]);
+  return inside == wantInside;
+}
+
+// "=s" and "!s" read the first bound only; with none it counts as 0.
+double firstSizeBound(const CommandSlot& slot) {
+  return slot.sizeCount < 1 ? 0 : boundBytes(slot.sizeBounds[0]);
+}
+
+// The tests a topic can make. Each takes the slot (for its pattern or
+// argument) and the row (for the text a pattern topic reads).
+struct TopicRow;
+typedef bool (*TopicTest)(CommandSlot& slot, const FilterTexts& texts, const TopicRow& row);
+
+// How the text behind the topic is kept when the line is parsed.
+enum TopicArgument {
+  kArgumentText,     // a malloc'ed copy (filterArgument)
+  kArgumentPattern,  // wrapped as "^(...)$" in the slot's pattern buffer
+  kArgumentSize,     // a copy, also read into the slot's size bounds
+};
+
+// One row per internal topic: how it is written, what it reads and how it
+// tests, and the number debug output gives its test. Adding a topic is
+// adding a row.
+struct TopicRow {
+  char topic;                      // internal topic, kept in the slot
+  char written;                    // the letter after the operator, or 0
+  const char* operators;           // operators that turn written into topic
+  const char* FilterTexts::*text;  // the pattern topics' text, else null
+  TopicArgument argument;
+  TopicTest test;
+  int testNumber;                  // shown by "[DEBUG-Prepare]"
+};
+
+bool always(CommandSlot&, const FilterTexts&, const TopicRow&) { return true; }
+
+bool patternMatch(CommandSlot& slot, const FilterTexts& texts, const TopicRow& row) {
+  return patternMatches(&slot, orEmpty(texts.*row.text)) == kPatternMatch;
+}
+// A negated pattern selects on a clear miss only: a match given up for its
+// steps selects the line neither way.
+bool patternMiss(CommandSlot& slot, const FilterTexts& texts, const TopicRow& row) {
+  return patternMatches(&slot, orEmpty(texts.*row.text)) == kPatternMiss;
+}
+
+bool isFolder(CommandSlot&, const FilterTexts& texts, const TopicRow&) {
+  return entryKind(texts) == 'F';
+}
+bool isNoFolder(CommandSlot&, const FilterTexts& texts, const TopicRow&) {
+  return entryKind(texts) != 'F';
+}
+bool isFile(CommandSlot&, const FilterTexts& texts, const TopicRow&) {
+  return entryKind(texts) == 'R';
+}
+bool isNoFile(CommandSlot&, const FilterTexts& texts, const TopicRow&) {
+  return entryKind(texts) != 'R';
+}
+bool isOther(CommandSlot&, const FilterTexts& texts, const TopicRow&) {
+  char kind = entryKind(texts);
+  return kind != 'F' && kind != 'R';
+}
+bool isNoOther(CommandSlot&, const FilterTexts& texts, const TopicRow&) {
+  char kind = entryKind(texts);
+  return kind == 'F' || kind == 'R';
+}
+
+bool evenIndex(CommandSlot&, const FilterTexts&, const TopicRow&) {
+  return counters.entryIndex % 2 == 0;
+}
+bool oddIndex(CommandSlot&, const FilterTexts&, const TopicRow&) {
+  return counters.entryIndex % 2 != 0;
+}
+bool moduloEqual(CommandSlot& slot, const FilterTexts&, const TopicRow&) {
+  return moduloTest(slot, true);
+}
+bool moduloUnequal(CommandSlot& slot, const FilterTexts&, const TopicRow&) {
+  return moduloTest(slot, false);
+}
+bool indexInside(CommandSlot& slot, const FilterTexts&, const TopicRow&) {
+  return rangeTest(slot, counters.entryIndex, true);
+}
+bool indexOutside(CommandSlot& slot, const FilterTexts&, const TopicRow&) {
+  return rangeTest(slot, counters.entryIndex, false);
+}
+
+bool sizeInside(CommandSlot& slot, const FilterTexts& texts, const TopicRow&) {
+  return sizeRangeTest(slot, entrySize(texts), true);
+}
+bool sizeOutside(CommandSlot& slot, const FilterTexts& texts, const TopicRow&) {
+  return sizeRangeTest(slot, entrySize(texts), false);
+}
+bool sizeEqual(CommandSlot& slot, const FilterTexts& texts, const TopicRow&) {
+  return entrySize(texts) == firstSizeBound(slot);
+}
+bool sizeBelow(CommandSlot& slot, const FilterTexts& texts, const TopicRow&) {
+  return entrySize(texts) < firstSizeBound(slot);
+}
+
+// "<x:" writes the internal topic x itself (any byte; one that is no row
+// selects nothing). "<!x:" and "<#x:" negate where a row says so, and
+// "<=x:" is the plain form except for "=s", the exact size. "#i" is "i".
+const TopicRow kTopicRows[] = {
+    {'*', 0, "", nullptr, kArgumentText, always, 0},
+    {'f', 0, "", &FilterTexts::entry, kArgumentPattern, patternMatch, 1},
+    {'p', 0, "", &FilterTexts::folder, kArgumentPattern, patternMatch, 1},
+    {'e', 0, "", &FilterTexts::extension, kArgumentPattern, patternMatch, 1},
+    {'n', 0, "", &FilterTexts::name, kArgumentPattern, patternMatch, 1},
+    {'z', 0, "", &FilterTexts::nameNoExt, kArgumentPattern, patternMatch, 1},
+    {'v', 0, "", &FilterTexts::drive, kArgumentPattern, patternMatch, 1},
+    {'1', 'f', "!#", &FilterTexts::entry, kArgumentPattern, patternMiss, 11},
+    {'2', 'p', "!#", &FilterTexts::folder, kArgumentPattern, patternMiss, 11},
+    {'3', 'e', "!#", &FilterTexts::extension, kArgumentPattern, patternMiss, 11},
+    {'4', 'n', "!#", &FilterTexts::name, kArgumentPattern, patternMiss, 11},
+    {'5', 'z', "!#", &FilterTexts::nameNoExt, kArgumentPattern, patternMiss, 11},
+    {'6', 'v', "!#", &FilterTexts::drive, kArgumentPattern, patternMiss, 11},
+    {'D', 0, "", nullptr, kArgumentText, isFolder, 2},
+    {'G', 'D', "!#", nullptr, kArgumentText, isNoFolder, 12},
+    {'F', 0, "", nullptr, kArgumentText, isFile, 3},
+    {'I', 'F', "!#", nullptr, kArgumentText, isNoFile, 13},
+    {'E', 0, "", nullptr, kArgumentText, isOther, 4},
+    {'H', 'E', "!#", nullptr, kArgumentText, isNoOther, 14},
+    {'O', 'P', "!#", nullptr, kArgumentText, evenIndex, 5},
+    {'P', 'O', "!#", nullptr, kArgumentText, oddIndex, 6},
+    {'o', 0, "", nullptr, kArgumentText, moduloEqual, 7},
+    {'X', 'o', "!#", nullptr, kArgumentText, moduloUnequal, 8},
+    {'i', 0, "", nullptr, kArgumentText, indexInside, 31},
+    {'j', 'i', "!", nullptr, kArgumentText, indexOutside, 30},
+    {'s', 0, "", nullptr, kArgumentSize, sizeInside, 23},
+    {'#', 's', "#", nullptr, kArgumentSize, sizeOutside, 22},
+    {'=', 's', "=", nullptr, kArgumentSize, sizeEqual, 21},
+    {'<', 's', "!", nullptr, kArgumentSize, sizeBelow, 20},
+};
+const int kTopicRowCount = (int)(sizeof kTopicRows / sizeof kTopicRows[0]);
+
+// The row of each topic byte (its index plus one, 0 for none), worked out
+// at compile time: the lookup runs for every line and every entry.
+struct TopicIndex {
+  unsigned char row[256];
+};
+constexpr TopicIndex makeTopicIndex() {
+  TopicIndex index{};
+  for (int k = 0; k < kTopicRowCount; ++k)
+    index.row[(unsigned char)kTopicRows[k].topic] = (unsigned char)(k + 1);
+  return index;
+}
+constexpr TopicIndex kTopicIndex = makeTopicIndex();
+
+const TopicRow* findTopic(char topic) {
+  int k = kTopicIndex.row[(unsigned char)topic];
+  return k ? &kTopicRows[k - 1] : nullptr;
+}
+
+// The internal topic for a written topic behind the operator "!", "#" or "=".
+char mapTopic(char op, char written) {
+  for (const TopicRow& row : kTopicRows)
+    if (row.written == written && strchr(row.operators, op)) return row.topic;
+  return written;  // the plain form, or an internal topic written directly
+}
+
+bool isPatternTopic(char topic) {
+  const TopicRow* row = findTopic(topic);
+  return row && row->argument == kArgumentPattern;
+}
+
 bool isSizeTopic(char topic) {
-  return topic == 's' || topic == '#' || topic == '=' || topic == '<';
+  const TopicRow* row = findTopic(topic);
+  return row && row->argument == kArgumentSize;
+}
+
+// An unknown topic (kRefusedTopic among them) selects no entry.
+bool selects(CommandSlot& slot, const FilterTexts& texts) {
+  const TopicRow* row = findTopic(slot.topic);
+  return row && row->test(slot, texts, *row);
+}
+
+int testNumber(char topic) {
+  const TopicRow* row = findTopic(topic);
+  return row ? row->testNumber : -1;
 }
 
 const char* skipBlanks(const char* text) {
@@ -196,165 +422,6 @@ char* parseFilter(CommandSlot* slot, char* lineText, long lineNumber) {
 }
 
 namespace {
-
-const char* orEmpty(const char* text) { return text ? text : ""; }
-
-enum PatternAnswer { kPatternMiss, kPatternMatch, kPatternNoAnswer };
-
-// The text matches when the whole of it does; an empty text never matches.
-// A match given up for its steps is no answer: the line is then left out,
-// negated or not, and that is said once for the line.
-PatternAnswer patternMatches(CommandSlot* slot, const char* text) {
-  int length = (int)strlen(text);
-  int result = matchPattern(slot->pattern, text, length, nullptr, 0, kIgnoreCase);
-  if (result == kMatchBudgetExhausted) {
-    if (!(slot->noticed & kNoticedBudget)) {
-      slot->noticed |= kNoticedBudget;
-      reportLine(*slot, orEmpty(slot->text),
-                 "the filter took more than %ld matching steps on \"%.80s\" "
-                 "and the line was left out (said once for this line)",
-                 kMatchStepBudget, text);
-    }
-    return kPatternNoAnswer;
-  }
-  return result > 0 && result == length ? kPatternMatch : kPatternMiss;
-}
-
-const char* topicText(char topic, const FilterTexts& texts) {
-  switch (topic) {
-    case 'f': case '1': return orEmpty(texts.entry);
-    case 'p': case '2': return orEmpty(texts.folder);
-    case 'e': case '3': return orEmpty(texts.extension);
-    case 'n': case '4': return orEmpty(texts.name);
-    case 'z': case '5': return orEmpty(texts.nameNoExt);
-    default: return orEmpty(texts.drive);
-  }
-}
-
-void ensureFileInfo(const FilterTexts& texts) {
-  if (!fileInfo.computed) fetchFileInfo(orEmpty(texts.path));
-}
-
-// "F" for a folder, "R" for a regular file, anything else otherwise.
-char entryKind(const FilterTexts& texts) {
-  ensureFileInfo(texts);
-  return fileInfo.slots[kTypeText][0];
-}
-
-double entrySize(const FilterTexts& texts) {
-  ensureFileInfo(texts);
-  return fileInfo.size;
-}
-
-// A line of an argument-taking topic without ">" has no argument; it reads
-// as an empty one: the range topics then select nothing, and the modulo and
-// single-number topics take their numbers as 0 (see below).
-const char* argumentOf(const CommandSlot& slot) {
-  return orEmpty(slot.filterArgument);
-}
-
-// "o" and "X" on the 1-based entry number. A divisor of 0 gives no
-// remainder to compare, so "o" selects no entry and "X" every entry.
-bool moduloTest(const CommandSlot& slot, bool wantEqual) {
-  int divisor = 0, remainder = 0;
-  sscanf(argumentOf(slot), "%i %i", &divisor, &remainder);
-  if (divisor == 0) return !wantEqual;
-  int64_t number = (int64_t)counters.entryIndex + 1;
-  bool equal = number % divisor == remainder;
-  return equal == wantEqual;
-}
-
-// "i" and "j": one number or an inclusive range; inside means "equal to the
-// number" or "within the range". No number selects nothing.
-bool rangeTest(const CommandSlot& slot, double value, bool wantInside) {
-  double low = 0, high = 0;
-  int count = sscanf(argumentOf(slot), "%lf - %lf", &low, &high);
-  if (count < 1) return false;
-  bool inside = count == 1 ? value == low : value >= low && value <= high;
-  return inside == wantInside;
-}
-
-double boundBytes(const SizeBound& bound) {
-  return bound.number * pow(settings.sizeDivisor, bound.scale);
-}
-
-// "s" and "#" on the size: one bound (at least it for "s", anything but it
-// for "#") or an inclusive range. No number selects nothing.
-bool sizeRangeTest(const CommandSlot& slot, double size, bool wantInside) {
-  if (slot.sizeCount < 1) return false;
-  double low = boundBytes(slot.sizeBounds[0]);
-  bool inside;
-  if (slot.sizeCount == 1)
-    inside = wantInside ? size >= low : size == low;
-  else
-    inside = size >= low && size <= boundBytes(slot.sizeBounds[1]);
-  return inside == wantInside;
-}
-
-// "=s" and "!s" read the first bound only; with none it counts as 0.
-double firstSizeBound(const CommandSlot& slot) {
-  return slot.sizeCount < 1 ? 0 : boundBytes(slot.sizeBounds[0]);
-}
-
-bool selects(CommandSlot& slot, const FilterTexts& texts) {
-  char topic = slot.topic;
-  double index = counters.entryIndex;
-  switch (topic) {
-    case '*': return true;
-    case 'f': case 'p': case 'e': case 'n': case 'z': case 'v':
-      return patternMatches(&slot, topicText(topic, texts)) == kPatternMatch;
-    case '1': case '2': case '3': case '4': case '5': case '6':
-      return patternMatches(&slot, topicText(topic, texts)) == kPatternMiss;
-    case 'D': return entryKind(texts) == 'F';
-    case 'G': return entryKind(texts) != 'F';
-    case 'F': return entryKind(texts) == 'R';
-    case 'I': return entryKind(texts) != 'R';
-    case 'E': {
-      char kind = entryKind(texts);
-      return kind != 'F' && kind != 'R';
-    }
-    case 'H': {
-      char kind = entryKind(texts);
-      return kind == 'F' || kind == 'R';
-    }
-    case 'O': return counters.entryIndex % 2 == 0;
-    case 'P': return counters.entryIndex % 2 != 0;
-    case 'o': return moduloTest(slot, true);
-    case 'X': return moduloTest(slot, false);
-    case 'i': return rangeTest(slot, index, true);
-    case 'j': return rangeTest(slot, index, false);
-    case 's': return sizeRangeTest(slot, entrySize(texts), true);
-    case '#': return sizeRangeTest(slot, entrySize(texts), false);
-    case '=': return entrySize(texts) == firstSizeBound(slot);
-    case '<': return entrySize(texts) < firstSizeBound(slot);
-    default: return false;
-  }
-}
-
-int testNumber(char topic) {
-  switch (topic) {
-    case '*': return 0;
-    case 'f': case 'p': case 'e': case 'n': case 'z': case 'v': return 1;
-    case '1': case '2': case '3': case '4': case '5': case '6': return 11;
-    case 'D': return 2;
-    case 'F': return 3;
-    case 'E': return 4;
-    case 'O': return 5;
-    case 'P': return 6;
-    case 'o': return 7;
-    case 'X': return 8;
-    case 'G': return 12;
-    case 'I': return 13;
-    case 'H': return 14;
-    case '<': return 20;
-    case '=': return 21;
-    case '#': return 22;
-    case 's': return 23;
-    case 'j': return 30;
-    case 'i': return 31;
-    default: return -1;
-  }
-}
 
 void printSlotDebug(int k, const CommandSlot& slot) {
   printf("[DEBUG-Prepare] Line %i Topic %c Test %i\n", k, slot.topic,
