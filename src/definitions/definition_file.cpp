@@ -167,20 +167,13 @@ bool skippedSilently(const char* line) {
   return strlen(line) == kKeyLength && line[3] == '=';
 }
 
-// Every internal topic that a line filter knows; any other one selects no
-// entry. kRefusedTopic is a filter already refused with its own message.
-bool isKnownTopic(char topic) {
-  static const char kKnownTopics[] = "*fpeznv123456DGFIEHOPoXijs#=<";
-  return topic == kRefusedTopic || (topic != 0 && strchr(kKnownTopics, topic) != nullptr);
-}
-
 // A filter that the parser could only half read is kept as read, but said.
 void reportFilterFault(const DefinitionReader* reader, const CommandSlot* slot,
                        const char* value, const char* commandText) {
   if (value[0] != '<') return;
   if (commandText == value) {
     reportLine(reader, "has a filter without its closing \">\"", reader->written);
-  } else if (!isKnownTopic(slot->topic)) {
+  } else if (slot->topic != kRefusedTopic && !isKnownTopic(slot->topic)) {
     char fault[64];
     snprintf(fault, sizeof fault, "has the unknown filter topic \"%c\" and selects no file",
              slot->topic);

@@ -388,6 +388,8 @@ void storeExpression(CommandSlot* slot, const char* expression, size_t length,
 
 }  // namespace
 
+bool isKnownTopic(char topic) { return findTopic(topic) != nullptr; }
+
 char* parseFilter(CommandSlot* slot, char* lineText, long lineNumber) {
   slot->pattern[0] = 0;
   slot->filterArgument = nullptr;

@@ -58,6 +58,10 @@ struct FilterTexts {
 // on standard error naming the line; so does a size argument with no number.
 char* parseFilter(CommandSlot* slot, char* lineText, long lineNumber = 0);
 
+// Whether topic is one the line filters test (kRefusedTopic is not: it
+// selects no entry by design). Any other topic selects no entry.
+bool isKnownTopic(char topic);
+
 // Clears out, then appends the text and a line feed of every slot from 0 to
 // lastSlot that selects the current entry (counters.entryIndex; fileInfo,
 // fetched for texts.path when a size or kind test needs it). Never writes
