@@ -15,6 +15,14 @@ if(NOT WIN32 AND ZELK_PACKAGE_PYTHON3)
   add_test(NAME docs.guide_examples
            COMMAND "${ZELK_PACKAGE_PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/docs/check_guide.py")
   set_tests_properties(docs.guide_examples PROPERTIES LABELS docs)
+  # The guide's "Exit statuses and messages" against the message table, and
+  # proof that the check fails when either loses a message.
+  add_test(NAME docs.guide_messages
+           COMMAND "${ZELK_PACKAGE_PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/docs/check_messages.py")
+  add_test(NAME docs.guide_messages_self_test
+           COMMAND "${ZELK_PACKAGE_PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/docs/check_messages.py"
+                   --self-test)
+  set_tests_properties(docs.guide_messages docs.guide_messages_self_test PROPERTIES LABELS docs)
   # The include-order check itself runs in test.sh over src/; this proves
   # it can fail.
   add_test(NAME docs.room_check

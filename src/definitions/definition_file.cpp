@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/messages.h"
 #include "common/run_state.h"
 #include "definitions/directives.h"
 #include "definitions/word_splitter.h"
@@ -140,8 +141,7 @@ int storePartLine(char* part, char* value, const char* key) {
   bool fits = (!part[0] || append(part, kPartCapacity, "\n", 1)) &&
               addWords(part, kPartCapacity, value);
   if (fits) return 1;
-  fprintf(stderr, "The %s= lines are longer than %d characters\n", key,
-          (int)kPartCapacity - 1);
+  tell(kMsgPartTooLong, key, (int)kPartCapacity - 1);
   return -1;
 }
 
@@ -153,9 +153,6 @@ const char* shownLine(char* line) {
   return line;
 }
 
-void reportLine(const DefinitionReader* reader, const char* fault, const char* text) {
-  fprintf(stderr, "Line %ld of the definition file %s: %s\n", reader->lineNumber, fault, text);
-}
 
 // Lines that are skipped on purpose: blank ones and comments (also behind
 // leading blanks). Any other skipped line is likely a typing slip, such as
@@ -172,12 +169,9 @@ void reportFilterFault(const DefinitionReader* reader, const CommandSlot* slot,
                        const char* value, const char* commandText) {
   if (value[0] != '<') return;
   if (commandText == value) {
-    reportLine(reader, "has a filter without its closing \">\"", reader->written);
+    tell(kMsgFilterNotClosed, reader->lineNumber, reader->written);
   } else if (slot->topic != kRefusedTopic && !isKnownTopic(slot->topic)) {
-    char fault[64];
-    snprintf(fault, sizeof fault, "has the unknown filter topic \"%c\" and selects no file",
-             slot->topic);
-    reportLine(reader, fault, reader->written);
+    tell(kMsgFilterTopicUnknown, reader->lineNumber, slot->topic, reader->written);
   }
 }
 
@@ -200,7 +194,7 @@ int storeCommandLine(DefinitionReader* reader, char* value) {
   if (settings.debugMode) printf("[DEBUG-INI] command Mode  %s %ld\n", value, bufferTag(line));
   expandGlobals(value, kLineBufferCapacity - kKeyLength, 0);
   if (lineCount + 1 >= kCommandSlots) {
-    fprintf(stderr, "More than %d cmd= lines in the definition file\n", kCommandSlots);
+    tell(kMsgTooManyCommandLines, kCommandSlots);
     return -1;
   }
   CommandSlot* slot = &commandLineTable[++lineCount];
@@ -210,7 +204,7 @@ int storeCommandLine(DefinitionReader* reader, char* value) {
   slot->text = (char*)calloc(kSlotTextCapacity, 1);
   if (!slot->text) {
     --lineCount;
-    fprintf(stderr, "Out of memory for the cmd= lines\n");
+    tell(kMsgCommandLinesNoMemory);
     return -1;
   }
   char* commandText = parseFilter(slot, value, reader->lineNumber);
@@ -226,7 +220,7 @@ int storeCommandLine(DefinitionReader* reader, char* value) {
   if (addWords(slot->text, kSlotTextCapacity, commandText) &&
       guardEntryValues(slot->text, kSlotTextCapacity) == 0)
     return 1;
-  fprintf(stderr, "A cmd= text is longer than %d characters\n", (int)kSlotTextCapacity - 1);
+  tell(kMsgCommandTextTooLong, (int)kSlotTextCapacity - 1);
   return -1;
 }
 
@@ -240,16 +234,15 @@ const char* canonicalKey(const char* line) {
 // A line refused where it stands: an unknown key, or a key out of order.
 void reportRefusedLine(DefinitionReader* reader, int mode) {
   const char* key = canonicalKey(reader->line);
-  char fault[80];
+  const char* text = shownLine(reader->line);
   if (!key) {
-    snprintf(fault, sizeof fault, "has no key ini=, pre=, cmd= or end=");
-  } else {
-    const char* after = mode == kEndMode ? "end" : "cmd";
-    snprintf(fault, sizeof fault, "is %s %s= line after %s %s= line",
-             key[0] == 'i' || key[0] == 'e' ? "an" : "a", key, mode == kEndMode ? "an" : "a",
-             after);
+    tell(kMsgDefinitionLineNoKey, reader->lineNumber, text);
+    return;
   }
-  reportLine(reader, fault, shownLine(reader->line));
+  const char* after = mode == kEndMode ? "end" : "cmd";
+  tell(kMsgDefinitionLineMisplaced, reader->lineNumber,
+       key[0] == 'i' || key[0] == 'e' ? "an" : "a", key, mode == kEndMode ? "an" : "a", after,
+       text);
 }
 
 // Reads the lines of the section up to the next "[" line or the end of the
@@ -270,20 +263,18 @@ int readSectionLines(DefinitionReader* reader, char* prePart, char* endPart) {
       continue;
     }
     if (status == kLineTooLong) {
-      fprintf(stderr, "Line %ld of the definition file is longer than %d characters\n",
-              reader->lineNumber, kDefinitionLineLimit);
+      tell(kMsgDefinitionLineTooLong, reader->lineNumber, kDefinitionLineLimit);
       return -1;
     }
     if (status == kLineWithNul) {
-      fprintf(stderr, "Line %ld of the definition file holds a NUL byte\n", reader->lineNumber);
+      tell(kMsgDefinitionLineNul, reader->lineNumber);
       return -1;
     }
     size_t length = strlen(line);
     if (length <= kKeyLength || line[3] != '=') {
       if (settings.debugMode) printf("[DEBUG-INI] skip comment %s %ld\n", line, bufferTag(line));
       if (!skippedSilently(line))
-        reportLine(reader, "is no comment and no ini=, pre=, cmd= or end= line; it was skipped",
-                   shownLine(line));
+        tell(kMsgDefinitionLineSkipped, reader->lineNumber, shownLine(line));
       continue;
     }
     // A last line without a line break keeps its last character.

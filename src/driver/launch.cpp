@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/messages.h"
 #include "common/run_state.h"
 #include "common/text.h"
 #include "definitions/definition_file.h"
@@ -16,9 +17,6 @@
 #include "platform/platform.h"
 
 static const char kHookFileName[] = "zelkEdit.bat";
-static const char kPausePrompt[] = " [paused] type Enter to continue : ";
-// After the "edit" verb the prompt has no leading blank.
-static const char kEditPausePrompt[] = "[paused] type Enter to continue : ";
 
 // Holds one command line at a time and the answers typed at the prompts.
 static char scratchBuffer[kScratchCapacity];
@@ -84,10 +82,10 @@ int buildEditHookLine(char* out, size_t capacity) {
   return (int)length;
 }
 
-// Prints prompt and waits for one line. At end of input (no console behind
-// standard input) it returns at once.
-static void pauseForEnter(const char* prompt) {
-  fputs(prompt, stdout);
+// Prints the prompt and waits for one line. At end of input (no console
+// behind standard input) it returns at once.
+static void pauseForEnter(MessageId prompt) {
+  tell(prompt);
   fflush(stdout);
   // A line longer than the buffer is still one answer.
   while (platformReadPromptLine(scratchBuffer, (int)sizeof scratchBuffer)) {
@@ -107,10 +105,10 @@ static void editBatchFile() {
   if (settings.editMode == 'E') {
     if (buildEditHookLine(scratchBuffer, sizeof scratchBuffer) >= 0)
       runCommandLine(scratchBuffer);
-    pauseForEnter(kPausePrompt);
+    pauseForEnter(kMsgPausePrompt);
   } else if (settings.editMode == 'e') {
     platformShellEdit(batchOutput.fileName);
-    pauseForEnter(kEditPausePrompt);
+    pauseForEnter(kMsgEditPausePrompt);
   }
 }
 
@@ -130,8 +128,7 @@ static int launchBatchFile() {
   // A command line cut short could run something else; report it the way
   // the command interpreter reports a command it could not start.
   if (buildLaunchLine(scratchBuffer, sizeof scratchBuffer) < 0) {
-    fprintf(stderr, "The launch command line is longer than %d characters\n",
-            (int)sizeof scratchBuffer - 1);
+    tell(kMsgLaunchTooLong, (int)sizeof scratchBuffer - 1);
     return -1;
   }
   if (settings.windowState != -1) platformShowConsoleWindow(settings.windowState);
@@ -139,7 +136,7 @@ static int launchBatchFile() {
 }
 
 void pauseAtEndWhenAsked() {
-  if (settings.pauseAtEnd || settings.debugMode) pauseForEnter(kPausePrompt);
+  if (settings.pauseAtEnd || settings.debugMode) pauseForEnter(kMsgPausePrompt);
 }
 
 // Set for a named batch file, which another run may name too.

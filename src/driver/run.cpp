@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/messages.h"
 #include "common/run_state.h"
 #include "common/text.h"
 #include "definitions/definition_file.h"
@@ -91,10 +92,10 @@ PlatformFile createDefaultBatchFile() {
 // reason: the system's word on the failed open; null when the command line
 // names no list file at all.
 int failListOpen(const char* name, const char* reason) {
-  printf("%s\n%s\n\n\n", " Cannot open input file: ", name);
+  tell(kMsgListNotOpened, name);
   fflush(stdout);
-  if (reason) fprintf(stderr, "The list file %s cannot be opened: %s\n", name, reason);
-  else fputs("No list file was given\n", stderr);
+  if (reason) tell(kMsgListOpenFailed, name, reason);
+  else tell(kMsgNoListFile);
   return kStatusNotFound;
 }
 
@@ -125,27 +126,21 @@ bool openList(const char* name, ListSource* list, const char** reason) {
   return true;
 }
 
-// The line before says why; where the cause was told already (a line of
-// the definition file, a limit) cause is null.
-int failCommand(const char* cause = nullptr, const char* name = nullptr) {
-  if (cause) {
-    fputs(cause, stderr);
-    if (name) fputs(name, stderr);
-    fputc('\n', stderr);
-  }
-  fputs("Can not find Command in ini file \n", stderr);
+// The line before says why: the caller has told the cause (a line of the
+// definition file, a limit, a missing file or section).
+int failCommand() {
+  tell(kMsgCommandNotFound);
   return kStatusNotFound;
 }
 
 int failDefinitionOpen(int error) {
-  if (error == ENOENT) return failCommand("No definition file ", settings.definitionFileName);
-  fprintf(stderr, "The definition file %s cannot be opened: %s\n", settings.definitionFileName,
-          strerror(error));
+  if (error == ENOENT) tell(kMsgNoDefinitionFile, settings.definitionFileName);
+  else tell(kMsgDefinitionOpenFailed, settings.definitionFileName, strerror(error));
   return failCommand();
 }
 
 int failNoSection(const char* commandName) {
-  fprintf(stderr, "no section [%s] in %s\n", commandName, settings.definitionFileName);
+  tell(kMsgNoSection, commandName, settings.definitionFileName);
   return failCommand();
 }
 
@@ -173,13 +168,14 @@ int readNamedCommand(int argc, char** argv, int listIndex) {
   if (!settings.definitionFileName[0]) {
     char name[kPathCapacity];
     if ((size_t)snprintf(name, sizeof name, "%szelk.ini", startupValues.programFolder) >=
-        sizeof name)
-      return failCommand("The definition file's path is too long: ", name);
+        sizeof name) {
+      tell(kMsgDefinitionPathTooLong, name);
+      return failCommand();
+    }
     copyBounded(settings.definitionFileName, sizeof settings.definitionFileName, name);
   }
   if (collectParameters(argc, argv, listIndex) != 0) {
-    fprintf(stderr, "The parameters are longer than %d characters\n",
-            (int)sizeof runParams.allParams - 1);
+    tell(kMsgParametersTooLong, (int)sizeof runParams.allParams - 1);
     return failCommand();
   }
   if (settings.debugMode) printf("[DEBUG-Start] open IniFile %s\n", settings.definitionFileName);
@@ -191,7 +187,8 @@ int readNamedCommand(int argc, char** argv, int listIndex) {
   if (!definitions) return failDefinitionOpen(openError);
   if (!commandName) {
     fclose(definitions);
-    return failCommand("No command name follows the list file for ", settings.definitionFileName);
+    tell(kMsgNoCommandName, settings.definitionFileName);
+    return failCommand();
   }
   if (!findSection(definitions, commandName)) {
     fclose(definitions);
@@ -212,12 +209,8 @@ int readEncodedTemplate(int argc, char** argv, int listIndex, int* preIndicator,
   int count = first < argc ? argc - first : 0;
   warnTemplateWords(argv + first, count);
   int built = buildEncodedTemplate(argv + first, count, &parts);
-  if (built == -1)
-    fprintf(stderr, "The command line template is longer than %d characters\n",
-            (int)kCommandCapacity - 1);
-  if (built == -2)
-    fprintf(stderr, "The pre or end part of the command line template is longer than %d characters\n",
-            (int)kPartCapacity - 1);
+  if (built == -1) tell(kMsgTemplateTooLong, (int)kCommandCapacity - 1);
+  if (built == -2) tell(kMsgTemplatePartTooLong, (int)kPartCapacity - 1);
   if (built != 0) return kStatusNotFound;
   *preIndicator = parts.preIndicator;
   *endIndicator = parts.endIndicator;
@@ -266,7 +259,7 @@ BatchWriter* openBatchFile(const ListSource* list) {
     copyBounded(settings.batchFileName, sizeof settings.batchFileName, expanded);
     const char* what = forbiddenOutput(settings.batchFileName, list);
     if (what) {
-      printf("The output file is %s\n", what);
+      tell(kMsgOutputForbidden, what);
       return 0;
     }
   }
@@ -348,7 +341,7 @@ void writeEntry(const char* entryLine, size_t length, size_t templateLength,
 }
 
 void skipLine(int lineNumber, const char* why) {
-  fprintf(stderr, "Line %d of the list %s and was skipped\n", lineNumber, why);
+  tell(kMsgListLineSkipped, lineNumber, why);
 }
 
 // False when the list cannot be read as one name per line.
@@ -362,9 +355,7 @@ bool processList(ListSource* list, BatchWriter* batch) {
     ListLineResult result = readListLine(reader, work.listLine);
     if (result == kListEnd) break;
     if (result == kListUtf16) {
-      fprintf(stderr, "The list file %s is UTF-16 (it begins with the bytes FF FE); zelk reads "
-                      "lists of one name per line in the ANSI code page. Nothing was run.\n",
-              runParams.listFileName);
+      tell(kMsgListUtf16, runParams.listFileName);
       return false;
     }
     fileInfo.computed = 0;
@@ -420,8 +411,7 @@ int runZelk(int argc, char** argv) {
 
   int listIndex = readOptions(argc, argv);
   if (listIndex < 0) {
-    fprintf(stderr, "The definition file name is longer than %d characters\n",
-            (int)sizeof settings.definitionFileName - 1);
+    tell(kMsgDefinitionNameTooLong, (int)sizeof settings.definitionFileName - 1);
     return failCommand();
   }
   formDefaultBatchName();
@@ -447,7 +437,7 @@ int runZelk(int argc, char** argv) {
 
   BatchWriter* batch = openBatchFile(&list);
   if (!batch) {
-    printf("%s %s\n", "output file NOT opened: ", settings.batchFileName);
+    tell(kMsgBatchNotOpened, settings.batchFileName);
     return kStatusBatchNotOpened;
   }
   if (settings.debugMode) printPartsForDebug(preIndicator, endIndicator);
@@ -471,7 +461,7 @@ int runZelk(int argc, char** argv) {
   }
   if (finishBatchWriter(batch) != 0) {
     // A script cut short by a full disk must never run.
-    printf("%s %s\n", "output file NOT written: ", batchOutput.fileName);
+    tell(kMsgBatchNotWritten, batchOutput.fileName);
     if (!settings.keepOutput) platformDeleteFile(batchOutput.fileName);
     pauseAtEndWhenAsked();
     return kStatusBatchNotOpened;
@@ -479,6 +469,6 @@ int runZelk(int argc, char** argv) {
   fflush(stdout);
   int endStatus = runEndSequence();
   if (optionWordHas(argc, argv, 'k') && settings.keepOutput)
-    fprintf(stderr, "The batch file is kept: %s\n", batchOutput.fileName);
+    tell(kMsgBatchKept, batchOutput.fileName);
   return endStatus;
 }

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/messages.h"
+
 TokenWarnings tokenWarnings;
 
 void startTokenWarnings(const ByteSet& tokenStarts) {
@@ -18,8 +20,7 @@ namespace {
 void reportOnce(char next) {
   if (tokenWarnings.reported.holds(next)) return;
   tokenWarnings.reported.add(next);
-  fprintf(stderr, "\"$%c\" is no token and is written as it stands (\"$$\" writes a \"$\")\n",
-          next);
+  tell(kMsgUnknownToken, next);
 }
 
 // A "$" that the pattern matcher reads as its own: escaped by a backslash

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/messages.h"
 #include "common/run_state.h"
 #include "expand/file_info.h"
 #include "filters/pattern.h"
@@ -21,17 +22,15 @@ enum PatternAnswer { kPatternMiss, kPatternMatch, kPatternNoAnswer };
 
 // Names the line in a message: by its number in the definition file, or by
 // its text when the number is not known.
-void reportLine(const CommandSlot& slot, const char* lineText,
-                const char* format, ...) {
+void reportLine(const CommandSlot& slot, const char* lineText, MessageId message, ...) {
   if (slot.lineNumber > 0)
-    fprintf(stderr, "Line %ld of the definition file: ", slot.lineNumber);
+    tell(kMsgFilterLineNumbered, slot.lineNumber);
   else
-    fprintf(stderr, "The cmd= line \"%.60s\": ", lineText);
+    tell(kMsgFilterLineText, lineText);
   va_list args;
-  va_start(args, format);
-  vfprintf(stderr, format, args);
+  va_start(args, message);
+  tellList(message, args);
   va_end(args);
-  fputc('\n', stderr);
 }
 
 const char* orEmpty(const char* text) { return text ? text : ""; }
@@ -45,10 +44,7 @@ PatternAnswer patternMatches(CommandSlot* slot, const char* text) {
   if (result == kMatchBudgetExhausted) {
     if (!(slot->noticed & kNoticedBudget)) {
       slot->noticed |= kNoticedBudget;
-      reportLine(*slot, orEmpty(slot->text),
-                 "the filter took more than %ld matching steps on \"%.80s\" "
-                 "and the line was left out (said once for this line)",
-                 kMatchStepBudget, text);
+      reportLine(*slot, orEmpty(slot->text), kMsgFilterBudget, kMatchStepBudget, text);
     }
     return kPatternNoAnswer;
   }
@@ -349,15 +345,12 @@ void storeSizeBounds(CommandSlot* slot, const char* argument,
   if (!rest && slot->sizeCount == 0 && *skipBlanks(argument) == 0) {
     // Nothing at all: the line keeps the meaning an empty argument has
     // always had (no file for "s" and "#s", empty files for "=s").
-    reportLine(*slot, lineText, "the size filter has no number");
+    reportLine(*slot, lineText, kMsgFilterSizeEmpty);
     return;
   }
   slot->topic = kRefusedTopic;
   slot->sizeCount = 0;
-  reportLine(*slot, lineText,
-             "\"%.40s\" is not a size (a number, then K, M or G); the line "
-             "selects no file",
-             argument);
+  reportLine(*slot, lineText, kMsgFilterNotSize, argument);
 }
 
 void storeExpression(CommandSlot* slot, const char* expression, size_t length,
@@ -367,10 +360,7 @@ void storeExpression(CommandSlot* slot, const char* expression, size_t length,
       // Cutting the expression would change what it matches, so the whole
       // filter is refused and the line selects no entry, negated or not.
       slot->topic = kRefusedTopic;
-      reportLine(*slot, lineText,
-                 "the filter expression is longer than %d characters; the "
-                 "line selects no file",
-                 (int)kExpressionLimit);
+      reportLine(*slot, lineText, kMsgFilterExpressionTooLong, (int)kExpressionLimit);
       return;
     }
     memcpy(slot->pattern, "^(", 2);
@@ -453,10 +443,7 @@ void buildPerFilePart(const FilterTexts& texts, char* out, size_t capacity,
       full = true;
       if (!(slot.noticed & kNoticedOverflow)) {
         slot.noticed |= kNoticedOverflow;
-        reportLine(slot, text,
-                   "left out for \"%.80s\": the lines selected for it pass "
-                   "%d bytes (said once for this line)",
-                   orEmpty(texts.entry), (int)capacity - 1);
+        reportLine(slot, text, kMsgFilterOverflow, orEmpty(texts.entry), (int)capacity - 1);
       }
       continue;
     }

@@ -76,7 +76,7 @@ CASES = [
         "args": ["-Ikx", "other.ini", "{list}", "Cmd2"],
         "status": -2,
         "stdout": b"",
-        "stderr": b"no section [Cmd2] in other.ini\r\n" + NOT_FOUND,
+        "stderr": b"No section [Cmd2] in other.ini\r\n" + NOT_FOUND,
     },
     {
         "name": "defs_missing_definition_file",
@@ -308,7 +308,7 @@ CASES = [
         "args": ["-ikx", "{list}", "MoveTO2", "D:\\x"],
         "status": -2,
         "stdout": b"",
-        "stderr": b"no section [MoveTO2] in {exe_dir}\\zelk.ini\r\n" + NOT_FOUND,
+        "stderr": b"No section [MoveTO2] in {exe_dir}\\zelk.ini\r\n" + NOT_FOUND,
     },
     {
         # A token slip in a named command: told once, written as it stands.

@@ -852,7 +852,7 @@ CASES = [
         "args": ["-I", "zelk.ini", "{list}", "Restore"],
         "status": -2,
         "stdout": b"",
-        "stderr": b"no section [Restore] in zelk.ini\r\nCan not find Command in ini file \r\n",
+        "stderr": b"No section [Restore] in zelk.ini\r\nCan not find Command in ini file \r\n",
     },
     {
         "name": "guide_output_not_opened",
@@ -912,7 +912,7 @@ CASES = [
         "args": ["{list}", "echo", "$f"],
         "status": -2,
         "stdout": b"",
-        "stderr": b'The list file list.lst is UTF-16 (it begins with the bytes FF FE); zelk reads lists of one name per line in the ANSI code page. Nothing was run.\r\n',
+        "stderr": b'The list file list.lst is UTF-16 (it begins with the bytes FF FE); zelk reads lists of one name per line in the ANSI code page, so nothing was run\r\n',
     },
     {
         "name": "guide_kept_batch_file",

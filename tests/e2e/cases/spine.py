@@ -177,7 +177,7 @@ CASES = [
         "status": -2,
         "stdout": b"",
         "stderr": b"The list file list.lst is UTF-16 (it begins with the bytes FF FE); zelk reads "
-                  b"lists of one name per line in the ANSI code page. Nothing was run.\r\n",
+                  b"lists of one name per line in the ANSI code page, so nothing was run\r\n",
         "batch": "temp",
         "batch_bytes": ABSENT,
     },
@@ -189,7 +189,7 @@ CASES = [
         "status": -2,
         "stdout": b"",
         "stderr": b"The list file - is UTF-16 (it begins with the bytes FF FE); zelk reads "
-                  b"lists of one name per line in the ANSI code page. Nothing was run.\r\n",
+                  b"lists of one name per line in the ANSI code page, so nothing was run\r\n",
         "expect_files": {"a.txt.made": ABSENT},
     },
     {

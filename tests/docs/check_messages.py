@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Checks that the guide's "Exit statuses and messages" shows every message
+of src/common/messages.cpp, and no message that the table does not hold.
+
+  check_messages.py [--guide docs/guide.md] [--table src/common/messages.cpp]
+  check_messages.py --self-test
+
+A row of the table gives, last, how the guide shows the message ("shown",
+its forms separated by "\\n"). In the guide's section 11, a message is a
+code span (`...`) holding a blank in a table column headed "message" or
+"line". Both sets must be equal. --self-test proves the check can fail.
+"""
+
+import argparse
+import ast
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+ROW_RE = re.compile(r"\{(kMsg\w+),\s*(kTo\w+),\s*(k\w+Text),\s*((?:\"(?:[^\"\\]|\\.)*\"\s*)+),"
+                    r"\s*((?:\"(?:[^\"\\]|\\.)*\"\s*)+)\}", re.DOTALL)
+LITERAL_RE = re.compile(r"\"((?:[^\"\\]|\\.)*)\"")
+SPAN_RE = re.compile(r"`([^`]+)`")
+MESSAGE_COLUMNS = ("message", "line")
+
+
+def c_string(pieces):
+    """The value of adjacent C string literals (the escapes the table uses)."""
+    return ast.literal_eval('"' + "".join(LITERAL_RE.findall(pieces)) + '"')
+
+
+def table_messages(source):
+    shown = {}
+    for match in ROW_RE.finditer(source):
+        for form in c_string(match.group(5)).split("\n"):
+            shown[form] = match.group(1)
+    return shown
+
+
+def section_11(guide):
+    start = guide.find("\n## 11.")
+    if start < 0:
+        raise SystemExit("check_messages: docs/guide.md has no section 11")
+    end = guide.find("\n## ", start + 1)
+    return guide[start:end if end >= 0 else len(guide)]
+
+
+def cells(line):
+    # A "|" inside a cell is written "\|".
+    parts = re.split(r"(?<!\\)\|", line.strip())[1:-1]
+    return [part.strip().replace("\\|", "|") for part in parts]
+
+
+def guide_messages(section):
+    found = set()
+    header = None
+    for line in section.split("\n"):
+        if not line.startswith("|"):
+            header = None
+            continue
+        row = cells(line)
+        if header is None:
+            header = [cell.lower() for cell in row]
+            continue
+        if all(set(cell) <= set("-: ") for cell in row):
+            continue
+        for name, cell in zip(header, row):
+            if name not in MESSAGE_COLUMNS:
+                continue
+            for span in SPAN_RE.findall(cell):
+                if " " in span.strip() or span.startswith(" "):
+                    found.add(span)
+    return found
+
+
+def differences(source, guide):
+    table = table_messages(source)
+    shown = guide_messages(section_11(guide))
+    problems = []
+    for form in sorted(set(table) - shown):
+        problems.append(f"{table[form]}: not in the guide's section 11: `{form}`")
+    for form in sorted(shown - set(table)):
+        problems.append(f"in the guide's section 11 but in no row of the table: `{form}`")
+    rows = len(set(table.values()))
+    written = len(re.findall(r"\{kMsg\w+,", source))
+    if rows == 0 or rows != written:
+        problems.append(f"read {rows} of the {written} rows of the message table")
+    return problems
+
+
+def self_test(source, guide):
+    """The check must fail when either side loses a message."""
+    assert not differences(source, guide), "the real files must pass first"
+    first = next(iter(table_messages(source)))
+    spaced = "`" + first + "`"
+    assert spaced in guide, first
+    assert differences(source, guide.replace(spaced, "`something else`", 1))
+    assert differences(source.replace('"Out of memory for the cmd= lines"}',
+                                      '"Out of memory for cmd= lines"}'), guide)
+    print("check_messages: self-test passed")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--guide", default=os.path.join(ROOT, "docs", "guide.md"))
+    parser.add_argument("--table", default=os.path.join(ROOT, "src", "common", "messages.cpp"))
+    parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    with open(args.table, encoding="utf-8") as f:
+        source = f.read()
+    with open(args.guide, encoding="utf-8") as f:
+        guide = f.read()
+    if args.self_test:
+        self_test(source, guide)
+        return 0
+    problems = differences(source, guide)
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if problems:
+        print(f"check_messages: {len(problems)} difference(s) between the message table "
+              "and the guide", file=sys.stderr)
+        return 1
+    print(f"check_messages: the guide shows all {len(table_messages(source))} message forms")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
