@@ -1,3 +1,7 @@
+// The shared records are plain globals, one instance each: there is one run
+// per process, and every room reads them without passing them around. Their
+// reset clears only the first byte of the large texts (the internal
+// parameters are 72 KiB), which is all a C string needs.
 #include "common/run_state.h"
 
 #include <string.h>

@@ -1,3 +1,7 @@
+// Bounded copies for fixed buffers: each takes the buffer's capacity and
+// says whether the text fit, so a caller never guesses a size. They differ
+// in what a text that does not fit leaves behind (nothing, the empty text,
+// or the cut text), because callers need each of those.
 #include "common/text.h"
 
 #include <string.h>

@@ -1,3 +1,12 @@
+// Reading a named command. The file is read line by line into one fixed
+// line buffer (a line of up to 1023 characters plus room for its
+// build-time expansion, done in place): nothing is allocated except the
+// stored cmd= lines, which must outlive the reading and are freed by the end
+// sequence or by the next reset. Keys and section names are compared
+// through a fold table rather than the C runtime's tolower, which depends on
+// the locale. A cmd= line is expanded in place before its filter is parsed
+// (a filter may use the run's values), so `written` keeps the line as the
+// user wrote it for the messages about it.
 #include "definitions/definition_file.h"
 
 #include <stdint.h>

@@ -1,3 +1,9 @@
+// The ini= directives. Each one is applied as soon as its line is read, so
+// a later line (or a later directive's dialog) sees what an earlier one set.
+// The value is copied into one static work buffer and its read-time tokens
+// replaced there; the directive's letter is taken from the value as written,
+// so that a token at the start can never turn into another directive. The
+// dialogs are reached through directiveDialogs, which tests replace.
 #include "definitions/directives.h"
 
 #include <ctype.h>

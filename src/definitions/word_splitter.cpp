@@ -1,3 +1,8 @@
+// Splits a value into words for quoting, in place: the blank that ends a
+// word is replaced by a NUL and handed back as the delimiter, so that the
+// caller can write it again after the quoted word. A "$!...$!"
+// plug-in expression is one word whatever blanks it holds, since quoting
+// its pieces apart would break the expression.
 #include "definitions/word_splitter.h"
 
 #include <ctype.h>

@@ -1,4 +1,7 @@
 // The file chooser on the common dialog library's file-open dialog.
+// The dialog changes the process's current folder when the user browses,
+// whatever its flags say; the run's relative names depend on that folder,
+// so it is saved before and restored after.
 #include "dialogs/file_chooser.h"
 
 #include <string.h>

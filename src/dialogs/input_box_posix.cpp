@@ -1,4 +1,6 @@
 // The host build has no windows: every question is answered "cancelled".
+// The state record exists all the same, so that the run sequence does not
+// depend on the build.
 #include "dialogs/input_box.h"
 
 #include <string.h>

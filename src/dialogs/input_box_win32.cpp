@@ -1,4 +1,9 @@
 // The input box on the Windows user-interface services, ANSI functions only.
+// One box is created per run and only hidden between questions, so the
+// same window and controls serve every question of a definition. Each
+// question runs its own message loop, which ends when the box is hidden
+// again, so every way of closing it (OK, Cancel, Enter, Escape, Alt+F4)
+// ends the loop through one path; only OK and Enter copy the text out.
 #include "dialogs/input_box.h"
 
 #include <string.h>

@@ -1,3 +1,10 @@
+// The template written on the command line. All words are appended into one
+// text (assembled) first, with a separator byte where "$(" and ")$" stood,
+// and only then cut into the three parts: a separator is known only when
+// its word is reached, and the pre part before it must already be expanded
+// and quoted like any other word. Each word passes the global expansion
+// once, in wordBuffer, and is quoted on its own, so a value with blanks
+// stays one argument of the command.
 #include "driver/encoded_template.h"
 
 #include <string.h>

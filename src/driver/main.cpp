@@ -1,3 +1,6 @@
+// The program's entry: everything a run does is in runZelk, so that tests
+// can run it in-process; main only adds what must hold before anything
+// else happens, such as where a library may be loaded from.
 #include "driver/run.h"
 #include "platform/platform.h"
 

@@ -1,3 +1,8 @@
+// The option word and the parameters after the command name. Only the
+// first argument can be an option word, and only when it begins with "-";
+// its letters are read one by one, and a letter that means nothing sets
+// nothing rather than stopping the run. Parameters point into argv rather
+// than being copied: argv lives as long as the run.
 #include "driver/options.h"
 
 #include <string.h>

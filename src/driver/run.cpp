@@ -1,3 +1,23 @@
+// The run sequence, and the one place that knows where each text of a run
+// lives. Every text is a fixed buffer in `work`, allocated once for the
+// process, so a list of a million entries allocates nothing:
+//   perFilePart    the per-file template; an encoded template builds it once,
+//                  a named command rebuilds it for each entry from the
+//                  stored cmd= lines its filters select.
+//   commandBuffer  the text being expanded and written: a copy of
+//                  perFilePart per entry (only as long as the template, never
+//                  the whole buffer), and of the end part at the end, which
+//                  with counters and long values can outgrow its own buffer.
+//   scratchBuffer  entryPlain (the trimmed entry with "%" doubled), and the
+//                  template words while an encoded template is assembled.
+//   entryMarked    the entry with "$" hidden as the escape marker, so that a
+//                  name holding "$n" is never taken for a token.
+//   listLine       the raw list line; entryLine points into it, trimmed.
+//   prePart, endPart, defaultBatchName, batchNameExpanded: one each per run.
+//   batchWriteBuffer  the batch file's stream buffer: one write call per
+//                  64 KiB instead of one per entry.
+// The early returns are the run's failures, each with its message and exit
+// status; a run that returns early leaves its records for resetRun().
 #include "driver/run.h"
 
 #include <errno.h>

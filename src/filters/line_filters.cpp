@@ -1,3 +1,11 @@
+// The filter prefix of a cmd= line and the choice of lines per entry. All
+// knowledge of a topic (how it is written, its internal letter, the text it
+// reads, its test and its debug number) is one row of kTopicRows; a
+// 256-byte index made at compile time finds a row in one step, since the
+// lookup runs for every line and every entry. Parsing does the work once
+// per line (the pattern wrapped as "^(...)$", size bounds read into
+// numbers) so that selecting does no parsing per entry. File information is
+// fetched only when a kind or size test asks for it.
 #include "filters/line_filters.h"
 
 #include <ctype.h>
