@@ -5,8 +5,6 @@
 // part of a line that its caller completes.
 #include "common/messages.h"
 
-#include <stdio.h>
-
 namespace {
 
 const MessageRow kMessageRows[kMessageCount] = {
@@ -136,15 +134,3 @@ const MessageRow kMessageRows[kMessageCount] = {
 }  // namespace
 
 const MessageRow& messageRow(MessageId id) { return kMessageRows[id]; }
-
-void tellList(MessageId id, va_list args) {
-  const MessageRow& row = kMessageRows[id];
-  vfprintf(row.stream == kToStdout ? stdout : stderr, row.format, args);
-}
-
-void tell(MessageId id, ...) {
-  va_list args;
-  va_start(args, id);
-  tellList(id, args);
-  va_end(args);
-}

@@ -12,7 +12,7 @@
 #ifndef ZELK_COMMON_MESSAGES_H_
 #define ZELK_COMMON_MESSAGES_H_
 
-#include <stdarg.h>
+#include <stdio.h>
 
 enum MessageId {
   // The list file and its lines.
@@ -83,8 +83,16 @@ struct MessageRow {
 // The row of id (rows stand in MessageId order).
 const MessageRow& messageRow(MessageId id);
 
-// Prints the message's format with the arguments on its stream.
-void tell(MessageId id, ...);
-void tellList(MessageId id, va_list args);
+// Prints the message's format with the arguments on its stream. A template
+// rather than "...": the id, an enum, cannot name the arguments' start for
+// va_start.
+template <typename... Args>
+void tell(MessageId id, Args... args) {
+  const MessageRow& row = messageRow(id);
+  FILE* stream = row.stream == kToStdout ? stdout : stderr;
+  // A message without arguments is printed as it stands (it holds no "%").
+  if constexpr (sizeof...(Args) == 0) fputs(row.format, stream);
+  else fprintf(stream, row.format, args...);
+}
 
 #endif  // ZELK_COMMON_MESSAGES_H_

@@ -10,7 +10,6 @@
 
 #include <ctype.h>
 #include <math.h>
-#include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,15 +29,13 @@ enum PatternAnswer { kPatternMiss, kPatternMatch, kPatternNoAnswer };
 
 // Names the line in a message: by its number in the definition file, or by
 // its text when the number is not known.
-void reportLine(const CommandSlot& slot, const char* lineText, MessageId message, ...) {
+template <typename... Args>
+void reportLine(const CommandSlot& slot, const char* lineText, MessageId message, Args... args) {
   if (slot.lineNumber > 0)
     tell(kMsgFilterLineNumbered, slot.lineNumber);
   else
     tell(kMsgFilterLineText, lineText);
-  va_list args;
-  va_start(args, message);
-  tellList(message, args);
-  va_end(args);
+  tell(message, args...);
 }
 
 const char* orEmpty(const char* text) { return text ? text : ""; }
@@ -216,7 +213,7 @@ bool sizeBelow(CommandSlot& slot, const FilterTexts& texts, const TopicRow&) {
 // "<x:" writes the internal topic x itself (any byte; one that is no row
 // selects nothing). "<!x:" and "<#x:" negate where a row says so, and
 // "<=x:" is the plain form except for "=s", the exact size. "#i" is "i".
-const TopicRow kTopicRows[] = {
+constexpr TopicRow kTopicRows[] = {
     {'*', 0, "", nullptr, kArgumentText, always, 0},
     {'f', 0, "", &FilterTexts::entry, kArgumentPattern, patternMatch, 1},
     {'p', 0, "", &FilterTexts::folder, kArgumentPattern, patternMatch, 1},
@@ -247,7 +244,7 @@ const TopicRow kTopicRows[] = {
     {'=', 's', "=", nullptr, kArgumentSize, sizeEqual, 21},
     {'<', 's', "!", nullptr, kArgumentSize, sizeBelow, 20},
 };
-const int kTopicRowCount = (int)(sizeof kTopicRows / sizeof kTopicRows[0]);
+constexpr int kTopicRowCount = (int)(sizeof kTopicRows / sizeof kTopicRows[0]);
 
 // The row of each topic byte (its index plus one, 0 for none), worked out
 // at compile time: the lookup runs for every line and every entry.
