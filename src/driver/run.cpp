@@ -14,8 +14,9 @@
 //                  name holding "$n" is never taken for a token.
 //   listLine       the raw list line; entryLine points into it, trimmed.
 //   prePart, endPart, defaultBatchName, batchNameExpanded: one each per run.
-//   batchWriteBuffer  the batch file's stream buffer: one write call per
-//                  64 KiB instead of one per entry.
+//   batchWriteBuffer  the batch writer's buffer (work.batch): the script
+//                  reaches the file one full buffer at a time, its line
+//                  breaks made on the way, not one write per entry.
 // The early returns are the run's failures, each with its message and exit
 // status; a run that returns early leaves its records for resetRun().
 #include "driver/run.h"
