@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+#include "platform/platform.h"
+
 RunSettings settings;
 StartupValues startupValues;
 RunParams runParams;
@@ -16,6 +18,7 @@ static const char kEmptyText[] = "";
 
 void resetRunState() {
   memset(&settings, 0, sizeof settings);
+  platformSetUnicode(0);
   settings.counterStart = 0;
   settings.counterStep = 1;
   strcpy(settings.timeFormat, "%Y%m%d-%H%M%S");

@@ -33,6 +33,13 @@ const char kPartSeparator = 0x03;
 const char kLaunchNone = 'x';
 const char kLaunchWholeCommand = 'X';
 
+// listEncoding values. An ANSI run keeps every text in the system's ANSI
+// code page; a Unicode run (a UTF-8 or UTF-16 list) keeps every text of the
+// run in UTF-8 and converts at each boundary with the system.
+const char kEncodingAnsi = 0;
+const char kEncodingUtf8 = '8';
+const char kEncodingUtf16 = 'W';
+
 // Settings of the run: command-line options and ini= directives.
 // A flag is 0 when off and holds the letter that set it when on.
 struct RunSettings {
@@ -45,6 +52,9 @@ struct RunSettings {
   char keepPercent;
   char iniMode;
   unsigned codePage;
+  char codePageChosen;  // 0, or set when an option word or ini=C chose codePage
+  char utf8Declared;    // 'u' when the option word declares a UTF-8 list
+  char listEncoding;    // kEncodingAnsi, kEncodingUtf8 or kEncodingUtf16
   int32_t counterStart;
   int32_t counterStep;
   char timeFormat[kTimeFormatCapacity];

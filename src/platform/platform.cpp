@@ -75,3 +75,9 @@ void* platformGetProcAddress(void* library, const char* name) {
   return platformCalls.getProcAddress(library, name);
 }
 void platformFreeLibrary(void* library) { platformCalls.freeLibrary(library); }
+FILE* platformOpenFile(const char* path, const char* mode) {
+  return platformCalls.openFile(path, mode);
+}
+size_t platformCommandLineUtf8(char* out, size_t capacity) {
+  return platformCalls.commandLineUtf8(out, capacity);
+}

@@ -138,6 +138,26 @@ void* platformLoadLibrary(const char* name);
 void* platformGetProcAddress(void* library, const char* name);
 void platformFreeLibrary(void* library);
 
+// Opening a file for reading (the list, the definition file); mode is "r"
+// or "rb". Null when it cannot be opened.
+FILE* platformOpenFile(const char* path, const char* mode);
+
+// Unicode runs. After platformSetUnicode(1) every path, name and text that
+// crosses the system is UTF-8 on zelk's side: the Windows build calls the
+// wide (W) functions and converts at the boundary. The host build is UTF-8
+// already. platformRestoreDefaults() ends it.
+void platformSetUnicode(int on);
+int platformUnicode();
+// The process's own command line (the wide one on Windows) in UTF-8; its
+// length, or 0 when there is none to give.
+size_t platformCommandLineUtf8(char* out, size_t capacity);
+// text converted to the ANSI code page; 0 (out empty) when a character has
+// no exact form there or the result does not fit.
+size_t platformUtf8ToAnsiExact(const char* text, char* out, size_t capacity);
+// length bytes of text in the ANSI code page converted to UTF-8; 0 (out
+// empty) when it does not fit.
+size_t platformAnsiToUtf8(const char* text, size_t length, char* out, size_t capacity);
+
 // The table behind the functions above, one member per function, with the
 // same signature.
 struct PlatformCalls {
@@ -180,6 +200,8 @@ struct PlatformCalls {
   void* (*loadLibrary)(const char* name);
   void* (*getProcAddress)(void* library, const char* name);
   void (*freeLibrary)(void* library);
+  FILE* (*openFile)(const char* path, const char* mode);
+  size_t (*commandLineUtf8)(char* out, size_t capacity);
 };
 
 extern PlatformCalls platformCalls;

@@ -290,6 +290,14 @@ void* getProcAddress(void* library, const char* name) { return dlsym(library, na
 
 void freeLibrary(void* library) { dlclose(library); }
 
+FILE* openFile(const char* path, const char* mode) { return fopen(path, mode); }
+
+// The host's argv is UTF-8 already: there is no other command line to give.
+size_t commandLineUtf8(char* out, size_t capacity) {
+  if (capacity) out[0] = 0;
+  return 0;
+}
+
 // In the order of the members.
 constexpr PlatformCalls kHostCalls = {
     getConsoleCP,
@@ -331,6 +339,8 @@ constexpr PlatformCalls kHostCalls = {
     loadLibrary,
     getProcAddress,
     freeLibrary,
+    openFile,
+    commandLineUtf8,
 };
 
 }  // namespace
@@ -342,3 +352,51 @@ PlatformCalls platformCalls = kHostCalls;
 
 // The host's files hold LF line breaks.
 const int kPlatformLineBreakIsCrLf = 0;
+
+// The host's texts are UTF-8 throughout: a Unicode run changes no call.
+static int unicodeRun = 0;
+void platformSetUnicode(int on) { unicodeRun = on; }
+int platformUnicode() { return unicodeRun; }
+
+// The host stand-in's ANSI code page is Latin-1 (ISO 8859-1).
+size_t platformUtf8ToAnsiExact(const char* text, char* out, size_t capacity) {
+  size_t n = 0;
+  for (const unsigned char* p = (const unsigned char*)text; *p;) {
+    unsigned value;
+    if (*p < 0x80) {
+      value = *p++;
+    } else if ((*p & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
+      value = ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu);
+      p += 2;
+    } else {
+      value = 0x100;  // longer sequences lie outside Latin-1
+    }
+    if (value > 0xFF || n + 1 >= capacity) {
+      if (capacity) out[0] = 0;
+      return 0;
+    }
+    out[n++] = (char)value;
+  }
+  if (capacity) out[n] = 0;
+  return n;
+}
+
+size_t platformAnsiToUtf8(const char* text, size_t length, char* out, size_t capacity) {
+  size_t n = 0;
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char byte = (unsigned char)text[i];
+    size_t need = byte < 0x80 ? 1 : 2;
+    if (n + need >= capacity) {
+      if (capacity) out[0] = 0;
+      return 0;
+    }
+    if (need == 1) {
+      out[n++] = (char)byte;
+    } else {
+      out[n++] = (char)(0xC0 | (byte >> 6));
+      out[n++] = (char)(0x80 | (byte & 0x3F));
+    }
+  }
+  if (capacity) out[n] = 0;
+  return n;
+}

@@ -334,6 +334,14 @@ void* getProcAddress(void* library, const char* name) {
 
 void freeLibrary(void* library) { FreeLibrary((HMODULE)library); }
 
+FILE* openFile(const char* path, const char* mode) { return fopen(path, mode); }
+
+// Filled in with the wide command line for Unicode runs.
+size_t commandLineUtf8(char* out, size_t capacity) {
+  if (capacity) out[0] = 0;
+  return 0;
+}
+
 // In the order of the members.
 constexpr PlatformCalls kWin32Calls = {
     getConsoleCP,
@@ -375,6 +383,8 @@ constexpr PlatformCalls kWin32Calls = {
     loadLibrary,
     getProcAddress,
     freeLibrary,
+    openFile,
+    commandLineUtf8,
 };
 
 }  // namespace
@@ -386,3 +396,21 @@ PlatformCalls platformCalls = kWin32Calls;
 
 // What the C runtime's text mode wrote for every line feed.
 const int kPlatformLineBreakIsCrLf = 1;
+
+// Unicode runs: not yet switched to the wide calls.
+static int unicodeRun = 0;
+void platformSetUnicode(int on) { unicodeRun = on; }
+int platformUnicode() { return unicodeRun; }
+
+size_t platformUtf8ToAnsiExact(const char* text, char* out, size_t capacity) {
+  (void)text;
+  if (capacity) out[0] = 0;
+  return 0;
+}
+
+size_t platformAnsiToUtf8(const char* text, size_t length, char* out, size_t capacity) {
+  (void)text;
+  (void)length;
+  if (capacity) out[0] = 0;
+  return 0;
+}
