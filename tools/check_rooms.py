@@ -12,7 +12,9 @@ import sys
 
 ROOMS = ["platform", "common", "dialogs", "expand", "filters", "definitions", "driver"]
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Quoted and angle-bracket forms alike: src/ is on the include path, so
+# <driver/run.h> reaches the driver just as "driver/run.h" does.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def room_of(path):
@@ -20,12 +22,23 @@ def room_of(path):
     return first if first in ROOMS else None
 
 
+def included_path(relative, written):
+    """The included header as a path under src/; a name that begins with
+    "./" or "../" is taken from the including file's own folder, as the
+    compiler finds it first."""
+    written = written.replace("\\", "/")
+    if written.startswith(("./", "../")):
+        folder = os.path.dirname(relative)
+        return os.path.normpath(os.path.join(folder, written)).replace(os.sep, "/")
+    return written
+
+
 def violations(src):
     found = []
     for folder, _, names in os.walk(src):
         for name in sorted(names):
-            if not name.endswith((".cpp", ".h")):
-                continue
+            # Every file a compiler may read: sources, headers of any
+            # spelling, included fragments and resource scripts.
             full = os.path.join(folder, name)
             relative = os.path.relpath(full, src).replace(os.sep, "/")
             own = room_of(relative)
@@ -37,12 +50,13 @@ def violations(src):
                     match = INCLUDE.match(line)
                     if not match:
                         continue
-                    target = room_of(match.group(1))
+                    written = match.group(1) or match.group(2)
+                    target = room_of(included_path(relative, written))
                     if target is None:
                         # A header beside the file ("foo.h") or a generated one.
                         continue
                     if ROOMS.index(target) > ROOMS.index(own):
-                        found.append(f"{relative}:{number}: includes {match.group(1)} "
+                        found.append(f"{relative}:{number}: includes {written} "
                                      f"from {target}/, a room above {own}/")
     return found
 

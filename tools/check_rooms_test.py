@@ -23,6 +23,30 @@ CASES = [
         "platform/platform_posix.cpp": '#include "common/run_state.h"\n',
         "common/run_state.h": "",
     }, 1),
+    ("an upward include through a relative path fails", {
+        "expand/substitute.cpp": '#include "../driver/run.h"\n',
+        "driver/run.h": "",
+    }, 1),
+    ("an upward include in angle brackets fails", {
+        "common/text.h": '#  include <driver/run.h>\n',
+        "driver/run.h": "",
+    }, 1),
+    ("a relative include that stays in its room passes", {
+        "expand/substitute.cpp": '#include "../expand/file_info.h"\n#include "./substitute.h"\n',
+        "expand/file_info.h": "",
+        "expand/substitute.h": "",
+    }, 0),
+    ("a relative include of a room below passes", {
+        "driver/run.cpp": '#include "../common/text.h"\n',
+        "common/text.h": "",
+    }, 0),
+    ("a system header in angle brackets passes", {
+        "platform/platform.h": '#include <stdio.h>\n#include <sys/stat.h>\n',
+    }, 0),
+    ("an upward include from a header of another kind fails", {
+        "filters/topics.inc": '#include "definitions/directives.h"\n',
+        "definitions/directives.h": "",
+    }, 1),
     ("a file outside every room fails", {
         "misc/helper.cpp": "",
     }, 1),
