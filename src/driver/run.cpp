@@ -147,6 +147,14 @@ bool openList(const char* name, ListSource* list, const char** reason) {
   return true;
 }
 
+// A run that ends before its list is read still closes the list file: a
+// process may hold further runs (tests, fuzzing), and on Windows an open
+// list can be neither deleted nor rewritten by them. Standard input stays.
+int endBeforeList(const ListSource* list, int status) {
+  if (!list->fromStdin) fclose(list->file);
+  return status;
+}
+
 // The line before says why: the caller has told the cause (a line of the
 // definition file, a limit, a missing file or section).
 int failCommand() {
@@ -450,7 +458,7 @@ int runZelk(int argc, char** argv) {
   int status = settings.iniMode
                    ? readNamedCommand(argc, argv, listIndex)
                    : readEncodedTemplate(argc, argv, listIndex, &preIndicator, &endIndicator);
-  if (status != 0) return status;
+  if (status != 0) return endBeforeList(&list, status);
   if (settings.iniMode) {
     preIndicator = work.prePart[0] != 0;
     endIndicator = work.endPart[0] != 0;
@@ -459,7 +467,7 @@ int runZelk(int argc, char** argv) {
   BatchWriter* batch = openBatchFile(&list);
   if (!batch) {
     tell(kMsgBatchNotOpened, settings.batchFileName);
-    return kStatusBatchNotOpened;
+    return endBeforeList(&list, kStatusBatchNotOpened);
   }
   if (settings.debugMode) printPartsForDebug(preIndicator, endIndicator);
   if (settings.debugMode)

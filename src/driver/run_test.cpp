@@ -420,6 +420,54 @@ TEST(Run, EarlyEndLeavesNothingForTheNextRun) {
   remove(utf16.c_str());
 }
 
+// The lowest free descriptor: a file a run left open holds the one it got.
+int lowestFreeDescriptor(const std::string& path) {
+  FILE* probe = fopen(path.c_str(), "rb");
+  if (!probe) return -1;
+  int descriptor = fileno(probe);
+  fclose(probe);
+  return descriptor;
+}
+
+// A run that ends before the list is read must still close the list file:
+// one process holds many runs (tests, fuzzing), and on Windows an open list
+// can be neither deleted nor written by the next run.
+TEST(Run, EarlyEndClosesTheListFile) {
+  std::string defs = ownTempName("close_list.ini");
+  std::string missing = ownTempName("close_list_no_such_folder");
+  writeText(defs, ("[Unopened]\nini=o " + missing + "/x.cmd\ncmd=echo $n\n"
+                   "[Refused]\ncmd=echo $n\nend=done\ncmd=echo late $n\n").c_str());
+  std::string list = ownTempName("close_list.lst");
+  writeText(list, "C:\\a.txt\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    int status;
+  } cases[] = {
+      {"OutputFileNotOpened", {"zelk", "-Ikxq", defs, list, "Unopened"}, 10},
+      {"RefusedDefinitionLine", {"zelk", "-Ikxq", defs, list, "Refused"}, -2},
+      {"NoSuchSection", {"zelk", "-Ikxq", defs, list, "Absent"}, -2},
+      {"TemplateTooLong", {"zelk", "-kxq", list, std::string(70000, 'x')}, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Looked at while the output is captured: the capture holds
+    // descriptors of its own.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int before = lowestFreeDescriptor(defs);
+    int status = runWords(c.words);
+    int after = lowestFreeDescriptor(defs);
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(c.status, status);
+    EXPECT_EQ(before, after);
+  }
+  EXPECT_EQ(0, remove(list.c_str()));
+  remove(defs.c_str());
+}
+
 int ZELK_STDCALL staleAnswer(char*, char*, char* result, int resultSize) {
   snprintf(result, (size_t)resultSize, "stale plug-in");
   return 0;
