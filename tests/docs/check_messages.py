@@ -31,6 +31,41 @@ def c_string(pieces):
     return ast.literal_eval('"' + "".join(LITERAL_RE.findall(pieces)) + '"')
 
 
+# What a printf conversion of the table may print, as the guide shows it: a
+# number or the placeholder N, one character, any text.
+CONVERSION_RE = re.compile(r"%(?:\.\d+)?(l?d|c|s|%)")
+CONVERSION_SHOWN = {"d": r"(?:-?[0-9]+|N)", "ld": r"(?:-?[0-9]+|N)", "c": r".", "s": r".*",
+                    "%": "%"}
+# The filter messages follow the line's own prefix, which the guide shows
+# with them.
+LINE_PREFIX = r"(?:Line N of the definition file: )?"
+
+
+def shown_matches_format(form, fmt):
+    """True when the guide's form is what the format prints (placeholders for
+    its arguments), or, for a system text shown alone, the format's start."""
+    if fmt.startswith(form):
+        return True
+    pattern, at = LINE_PREFIX, 0
+    body = fmt[:-1] if fmt.endswith("\n") else fmt
+    for match in CONVERSION_RE.finditer(body):
+        pattern += re.escape(body[at:match.start()]) + CONVERSION_SHOWN[match.group(1)]
+        at = match.end()
+    pattern += re.escape(body[at:])
+    return re.fullmatch(pattern, form, re.DOTALL) is not None
+
+
+def format_mismatches(source):
+    """Rows whose guide form is not what their format prints."""
+    problems = []
+    for match in ROW_RE.finditer(source):
+        fmt = c_string(match.group(4))
+        for form in c_string(match.group(5)).split("\n"):
+            if not shown_matches_format(form, fmt):
+                problems.append(f"{match.group(1)}: prints {fmt!r}, the guide shows `{form}`")
+    return problems
+
+
 def table_messages(source):
     shown = {}
     for match in ROW_RE.finditer(source):
@@ -83,6 +118,7 @@ def differences(source, guide):
         problems.append(f"{table[form]}: not in the guide's section 11: `{form}`")
     for form in sorted(shown - set(table)):
         problems.append(f"in the guide's section 11 but in no row of the table: `{form}`")
+    problems += format_mismatches(source)
     rows = len(set(table.values()))
     written = len(re.findall(r"\{kMsg\w+,", source))
     if rows == 0 or rows != written:
@@ -99,6 +135,11 @@ def self_test(source, guide):
     assert differences(source, guide.replace(spaced, "`something else`", 1))
     assert differences(source.replace('"Out of memory for the cmd= lines"}',
                                       '"Out of memory for cmd= lines"}'), guide)
+    # A format reworded without its guide form is a difference too.
+    assert differences(source.replace('"The list file %s cannot be opened: %s\\n"',
+                                      '"The list file %s could not be opened: %s\\n"'), guide)
+    assert differences(source.replace('"The parameters are longer than %d characters\\n"',
+                                      '"The parameters are longer than %d bytes\\n"'), guide)
     print("check_messages: self-test passed")
 
 
