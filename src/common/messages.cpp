@@ -14,16 +14,16 @@ const MessageRow kMessageRows[kMessageCount] = {
     {kMsgListOpenFailed, kToStderr, kZelkText, "The list file %s cannot be opened: %s\n",
      "The list file NAME cannot be opened: REASON"},
     {kMsgNoListFile, kToStderr, kZelkText, "No list file was given\n", "No list file was given"},
-    {kMsgListUtf16, kToStderr, kZelkText,
-     "The list file %s is UTF-16 (it begins with the bytes FF FE); zelk reads lists of one name "
-     "per line in the ANSI code page, so nothing was run\n",
-     "The list file NAME is UTF-16 (it begins with the bytes FF FE); zelk reads lists of one "
-     "name per line in the ANSI code page, so nothing was run"},
     {kMsgListLineSkipped, kToStderr, kZelkText, "Line %d of the list %s and was skipped\n",
      "Line N of the list is longer than 1023 characters and was skipped\n"
      "Line N of the list holds a control character and was skipped\n"
      "Line N of the list holds a wildcard (\"?\" or \"*\") and was skipped\n"
-     "Line N of the list holds a quote, \"<\", \">\" or \"|\" and was skipped"},
+     "Line N of the list holds a quote, \"<\", \">\" or \"|\" and was skipped\n"
+     "Line N of the list is not valid UTF-8 and was skipped\n"
+     "Line N of the list is not valid UTF-16 and was skipped"},
+    {kMsgListOddByte, kToStderr, kZelkText,
+     "The last byte of the list (0x%02X) is half a UTF-16 character and was ignored\n",
+     "The last byte of the list (0xNN) is half a UTF-16 character and was ignored"},
 
     {kMsgTemplateTooLong, kToStderr, kZelkText,
      "The command line template is longer than %d characters\n",

@@ -19,8 +19,8 @@ enum MessageId {
   kMsgListNotOpened,
   kMsgListOpenFailed,
   kMsgNoListFile,
-  kMsgListUtf16,
   kMsgListLineSkipped,
+  kMsgListOddByte,
   // The template.
   kMsgTemplateTooLong,
   kMsgTemplatePartTooLong,

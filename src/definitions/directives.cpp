@@ -97,6 +97,7 @@ void setCodePage(const char* text) {
   text = skipSpace(text);
   if (!isdigit((unsigned char)*text)) return;
   settings.codePage = (unsigned)strtoul(text, 0, 10);
+  settings.codePageChosen = 'C';
 }
 
 // S: precision digits, "S" for a divisor of 1000, "," for a decimal comma.

@@ -116,6 +116,20 @@ TEST_F(DirectivesTest, CodePageReadsFromTheThirdCharacter) {
   }
 }
 
+// A Unicode run switches the console to UTF-8 unless a code page was chosen:
+// only a value that was read counts as a choice.
+TEST_F(DirectivesTest, CodePageDirectiveMarksTheChoice) {
+  struct Case {
+    const char* value;
+    bool chosen;
+  } cases[] = {{"C 1252", true}, {"C  65001", true}, {"C", false}, {"C x", false}};
+  for (const Case& c : cases) {
+    settings.codePageChosen = 0;
+    applyDirective(c.value);
+    EXPECT_EQ(c.chosen, settings.codePageChosen != 0) << c.value;
+  }
+}
+
 TEST_F(DirectivesTest, Flags) {
   applyDirective("p");
   EXPECT_EQ('p', settings.pauseAtEnd);

@@ -10,22 +10,101 @@ namespace {
 
 const char kEndOfFileMark = 0x1a;  // Ctrl-Z
 
+// The UTF-8 form of one code point; a surrogate gets the three bytes of its
+// own value, which no valid UTF-8 holds.
+size_t putUtf8(unsigned c, char* out) {
+  if (c < 0x80) {
+    out[0] = (char)c;
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = (char)(0xC0 | (c >> 6));
+    out[1] = (char)(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = (char)(0xE0 | (c >> 12));
+    out[1] = (char)(0x80 | ((c >> 6) & 0x3F));
+    out[2] = (char)(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = (char)(0xF0 | (c >> 18));
+  out[1] = (char)(0x80 | ((c >> 12) & 0x3F));
+  out[2] = (char)(0x80 | ((c >> 6) & 0x3F));
+  out[3] = (char)(0x80 | (c & 0x3F));
+  return 4;
+}
+
+// Room one step of decoding may need: a lone high surrogate and the unit
+// after it, three bytes each.
+const size_t kDecodeReserve = 8;
+
+// Converts the UTF-16 units in reader->units to UTF-8 at out, reading more
+// units when none are left. Returns what it wrote, 0 at the end of the list
+// (or when capacity is below kDecodeReserve). A pair split between two reads
+// waits for its second unit; an odd byte waits for its partner byte.
+size_t decodeUnits(ListReader* reader, char* out, size_t capacity) {
+  size_t made = 0;
+  for (;;) {
+    while (made + kDecodeReserve <= capacity && reader->unitsEnd - reader->unitsStart >= 2) {
+      const unsigned char* at = (const unsigned char*)reader->units + reader->unitsStart;
+      unsigned unit = at[0] | (unsigned)at[1] << 8;
+      reader->unitsStart += 2;
+      if (reader->pendingHigh) {
+        unsigned high = reader->pendingHigh;
+        reader->pendingHigh = 0;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+          made += putUtf8(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out + made);
+          continue;
+        }
+        made += putUtf8(high, out + made);  // no partner
+      }
+      if (unit >= 0xD800 && unit <= 0xDBFF) reader->pendingHigh = unit;
+      else made += putUtf8(unit, out + made);
+    }
+    // A pipe or the console is not waited on while there is something to
+    // hand on.
+    if (made > 0 || made + kDecodeReserve > capacity) return made;
+    size_t left = reader->unitsEnd - reader->unitsStart;
+    if (left) reader->units[0] = reader->units[reader->unitsStart];
+    reader->unitsStart = 0;
+    reader->unitsEnd = left;
+    size_t got = platformReadBlock(reader->file, reader->units + left, sizeof reader->units - left);
+    if (got == 0) {
+      if (left) reader->oddByte = (unsigned char)reader->units[0];
+      reader->unitsEnd = 0;
+      if (reader->pendingHigh) made += putUtf8(reader->pendingHigh, out);
+      reader->pendingHigh = 0;
+      return made;
+    }
+    reader->unitsEnd += got;
+  }
+}
+
+// The next bytes of the list as the lines are split: the file's own, or
+// from a UTF-16 list its text in UTF-8.
+size_t readBytes(ListReader* reader, char* out, size_t capacity) {
+  if (reader->encoding == kEncodingUtf16) return decodeUnits(reader, out, capacity);
+  return platformReadBlock(reader->file, out, capacity);
+}
+
 bool refill(ListReader* reader) {
   reader->start = 0;
-  reader->end = platformReadBlock(reader->file, reader->block, sizeof reader->block);
+  reader->end = readBytes(reader, reader->block, sizeof reader->block);
   return reader->end > 0;
 }
 
-// The first block holds at least the two bytes of a byte order mark when
-// the list has them: a pipe may hand over its first byte alone.
-bool fillFirstBlock(ListReader* reader) {
-  refill(reader);
-  while (reader->end == 1) {
-    size_t got = platformReadBlock(reader->file, reader->block + 1, sizeof reader->block - 1);
+// The first block holds at least the three bytes of a byte order mark when
+// the list has them: a pipe may hand over its first bytes one by one.
+void fillFirstBlock(ListReader* reader) {
+  reader->start = 0;
+  reader->end = platformReadBlock(reader->file, reader->block, sizeof reader->block);
+  while (reader->end > 0 && reader->end < 3) {
+    size_t got = platformReadBlock(reader->file, reader->block + reader->end,
+                                   sizeof reader->block - reader->end);
     if (got == 0) break;
     reader->end += got;
   }
-  return reader->end > 0;
 }
 
 bool isEndMarkOrBreak(char c) { return c == kEndOfFileMark || c == '\r' || c == '\n'; }
@@ -45,9 +124,10 @@ bool onlyEndMarksFollow(ListReader* reader) {
       scanned = reader->end;
       reader->start = 0;
     }
-    if (reader->end == sizeof reader->block) return false;
-    size_t got = platformReadBlock(reader->file, reader->block + reader->end,
-                                   sizeof reader->block - reader->end);
+    // Decoding UTF-16 needs a few bytes of room to make progress.
+    size_t room = reader->encoding == kEncodingUtf16 ? kDecodeReserve : 1;
+    if (sizeof reader->block - reader->end < room) return false;
+    size_t got = readBytes(reader, reader->block + reader->end, sizeof reader->block - reader->end);
     if (got == 0) return true;
     reader->end += got;
   }
@@ -77,14 +157,75 @@ bool isBareDrive(const char* begin, const char* end) {
   return end - begin == 2 && isAsciiLetter(begin[0]) && begin[1] == ':';
 }
 
+// A Unicode list's line is checked whole before anything else: what it
+// holds cannot be judged when its characters cannot be told apart.
+ListLineResult classifyLine(const ListReader* reader, const char* line, size_t length) {
+  if (reader->encoding != kEncodingAnsi && !isValidUtf8(line, length))
+    return kListLineBadEncoding;
+  return memchr(line, 0, length) ? kListLineControl : kListLine;
+}
+
 }  // namespace
 
 void openListReader(ListReader* reader, FILE* file) {
   reader->file = file;
   reader->lineNumber = 0;
   reader->ended = false;
+  reader->started = false;
+  reader->encoding = kEncodingAnsi;
+  reader->oddByte = -1;
+  reader->pendingHigh = 0;
   reader->start = 0;
   reader->end = 0;
+  reader->unitsStart = 0;
+  reader->unitsEnd = 0;
+}
+
+char startListReader(ListReader* reader, bool utf8Declared) {
+  reader->started = true;
+  fillFirstBlock(reader);
+  const unsigned char* at = (const unsigned char*)reader->block;
+  reader->encoding = utf8Declared ? kEncodingUtf8 : kEncodingAnsi;
+  if (reader->end >= 2 && at[0] == 0xFF && at[1] == 0xFE) {
+    // The block read so far is UTF-16: it becomes the first units.
+    reader->encoding = kEncodingUtf16;
+    reader->unitsEnd = reader->end - 2;
+    memcpy(reader->units, reader->block + 2, reader->unitsEnd);
+    reader->start = reader->end = 0;
+  } else if (reader->end >= 3 && at[0] == 0xEF && at[1] == 0xBB && at[2] == 0xBF) {
+    reader->encoding = kEncodingUtf8;
+    reader->start = 3;
+  }
+  return reader->encoding;
+}
+
+bool isValidUtf8(const char* text, size_t length) {
+  const unsigned char* at = (const unsigned char*)text;
+  size_t i = 0;
+  while (i < length) {
+    unsigned c = at[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t follow;
+    unsigned least, point;
+    // C0 and C1 could only start an overlong form, F5 and above a value
+    // past U+10FFFF.
+    if (c >= 0xC2 && c <= 0xDF) follow = 1, least = 0x80, point = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0) follow = 2, least = 0x800, point = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) follow = 3, least = 0x10000, point = c & 0x07;
+    else return false;
+    if (length - i - 1 < follow) return false;
+    for (size_t k = 1; k <= follow; ++k) {
+      unsigned next = at[i + k];
+      if ((next & 0xC0) != 0x80) return false;
+      point = point << 6 | (next & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+    i += follow + 1;
+  }
+  return true;
 }
 
 bool isRefusedListDevice(const char* name) {
@@ -101,12 +242,7 @@ ListLineResult readListLine(ListReader* reader, char* line) {
   // Up to the limit, one CR of a CR LF pair and one spare byte are kept; the
   // rest of a longer line is only walked over.
   const size_t keep = (size_t)kListLineLimit + 2;
-  // A UTF-16 list would read as lines of NUL bytes and be skipped whole.
-  if (reader->lineNumber == 0 && reader->end == 0 && fillFirstBlock(reader) && reader->end >= 2 &&
-      (unsigned char)reader->block[0] == 0xFF && (unsigned char)reader->block[1] == 0xFE) {
-    line[0] = 0;
-    return kListUtf16;
-  }
+  if (!reader->started) startListReader(reader, false);
   size_t length = 0;
   bool read = false, lineFeed = false;
   if (reader->ended) return kListEnd;
@@ -132,12 +268,12 @@ ListLineResult readListLine(ListReader* reader, char* line) {
     // The list ends here: what stood after the mark was no line.
     if (beforeMark == 0) return kListEnd;
     line[beforeMark] = 0;
-    return memchr(line, 0, beforeMark) ? kListLineControl : kListLine;
+    return classifyLine(reader, line, beforeMark);
   }
-  bool control = memchr(line, 0, kept) != 0;
+  ListLineResult result = classifyLine(reader, line, kept);
   if (lineFeed) line[kept++] = '\n';
   line[kept] = 0;
-  return control ? kListLineControl : kListLine;
+  return result;
 }
 
 size_t trimListLine(char* line, char** start) {
@@ -187,7 +323,8 @@ ListEntryFault checkListEntry(const char* entry, size_t length, unsigned codePag
     // The second byte of a two-byte character may be the byte of "|" (or,
     // in some code pages, of other ASCII characters): it is part of the
     // letter, not a character of its own.
-    if (c >= 0x80 && i + 1 < length && platformIsLeadByte(codePage, c)) {
+    if (c >= 0x80 && codePage != kUtf8CodePage && i + 1 < length &&
+        platformIsLeadByte(codePage, c)) {
       if ((unsigned char)entry[++i] < 0x20) return kEntryControl;
       continue;
     }

@@ -10,8 +10,8 @@ enum ListLineResult {
   kListLine = 1,
   kListLineTooLong = 2,   // over kListLineLimit characters, consumed whole
   kListLineControl = 3,   // holds a NUL byte or a control character
-  kListUtf16 = 4,         // the list begins with the UTF-16 byte order mark;
-                          // told once, before the first line (line is empty)
+  kListLineBadEncoding = 4,  // a Unicode list's line that is not valid UTF-8
+                             // (from a UTF-16 list: a unit with no partner)
 };
 
 // The list is read in large binary blocks straight from the system (never
@@ -21,23 +21,48 @@ enum ListLineResult {
 // LF ends a line, as the text mode of the C runtime would read it. A Ctrl-Z
 // followed by nothing but line breaks and further Ctrl-Z is the old
 // end-of-file mark that older tools still write: it ends the list quietly.
+//
+// A UTF-16 list is turned into UTF-8 as it streams: its bytes go to units[]
+// and come out converted in block[], so that the line splitting below never
+// sees anything but bytes. A unit with no partner is written as the
+// three-byte form of its surrogate, which is no valid UTF-8: the line that
+// holds it is refused by the same check as a bad line of a UTF-8 list.
 struct ListReader {
   FILE* file;
   int lineNumber;  // every line read, from 1
   bool ended;      // an end-of-file mark was met
+  bool started;    // the first block was read and its mark looked at
+  char encoding;   // kEncodingAnsi, kEncodingUtf8 or kEncodingUtf16
+  int oddByte;     // a UTF-16 list's last byte, when it had an odd one; else -1
+  unsigned pendingHigh;  // a high surrogate waiting for its partner, or 0
   size_t start;
   size_t end;
+  size_t unitsStart;
+  size_t unitsEnd;
   char block[1 << 16];
+  char units[1 << 16];
 };
 
 void openListReader(ListReader* reader, FILE* file);
+
+// Reads the first block of the list and tells its encoding from what it
+// begins with: EF BB BF is UTF-8, FF FE is UTF-16 little-endian, and
+// anything else is the ANSI code page, or UTF-8 when utf8Declared. The byte
+// order mark is dropped: it is never part of the first entry. Returns the
+// encoding (also kept in the reader).
+char startListReader(ListReader* reader, bool utf8Declared);
+
+// True when length bytes of text are well-formed UTF-8: no overlong form,
+// no surrogate, nothing above U+10FFFF, no sequence cut short.
+bool isValidUtf8(const char* text, size_t length);
 
 // True when the list name opens a device other than the console ("con") and
 // NUL: AUX or COM1 waits for input for ever, and none of them holds a list.
 bool isRefusedListDevice(const char* name);
 
 // Reads the next line into line (kListLineCapacity bytes): its text, a line
-// feed when it had one, and a terminator.
+// feed when it had one, and a terminator. Starts the reader (without a
+// declared encoding) when startListReader was not called.
 ListLineResult readListLine(ListReader* reader, char* line);
 
 // Trims a line in place and returns the result's length; the result starts
@@ -60,7 +85,9 @@ enum ListEntryFault {
 // matches, and a quote or redirection character breaks out of the quotes
 // around the name. The "?" of a "\\?\" long-path prefix is allowed. The
 // entry is in codePage: the second byte of a two-byte character is never
-// taken for a character of its own.
+// taken for a character of its own. A Unicode run passes kUtf8CodePage:
+// every byte of a UTF-8 sequence is 0x80 or above, and none is a lead byte.
+const unsigned kUtf8CodePage = 65001;
 ListEntryFault checkListEntry(const char* entry, size_t length, unsigned codePage);
 
 // The words of the message for a skipped line ("holds a control character").

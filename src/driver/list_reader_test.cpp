@@ -12,40 +12,81 @@
 
 namespace {
 
+ListReader reader;
+
 // Reads every line of the given bytes; a skipped line shows as "<long N>",
-// "<control N>", "<wildcard N>" or "<reserved N>".
-std::vector<std::string> readAll(const std::string& bytes) {
+// "<control N>", "<wildcard N>", "<reserved N>" or "<encoding N>", and an
+// odd last byte of a UTF-16 list as "<odd XX>" after the lines.
+std::vector<std::string> readAll(const std::string& bytes, bool utf8Declared = false) {
   FILE* file = tmpfile();
   fwrite(bytes.data(), 1, bytes.size(), file);
   rewind(file);
-  static ListReader reader;
   openListReader(&reader, file);
+  startListReader(&reader, utf8Declared);
   std::vector<std::string> lines;
   char line[kListLineCapacity];
   for (;;) {
     ListLineResult result = readListLine(&reader, line);
     if (result == kListEnd) break;
-    if (result == kListUtf16) {
-      lines.push_back("<utf-16>");
-      break;
-    }
     std::string number = std::to_string(reader.lineNumber);
     if (result == kListLineTooLong) {
       lines.push_back("<long " + number + ">");
       continue;
     }
+    if (result == kListLineBadEncoding) {
+      lines.push_back("<encoding " + number + ">");
+      continue;
+    }
     char* start = 0;
     size_t length = trimListLine(line, &start);
-    ListEntryFault fault = result == kListLineControl ? kEntryControl : checkListEntry(start, length, 1252);
+    unsigned codePage = reader.encoding ? kUtf8CodePage : 1252;
+    ListEntryFault fault =
+        result == kListLineControl ? kEntryControl : checkListEntry(start, length, codePage);
     static const char* const kFaults[] = {"", "control", "wildcard", "reserved"};
     if (fault != kEntrySound)
       lines.push_back(std::string("<") + kFaults[fault] + " " + number + ">");
     else
       lines.push_back(std::string(start, length));
   }
+  if (reader.oddByte >= 0) {
+    char odd[16];
+    snprintf(odd, sizeof odd, "<odd %02X>", reader.oddByte);
+    lines.push_back(odd);
+  }
   fclose(file);
   return lines;
 }
+
+// text (ASCII, or UTF-8 of characters below U+10000 and pairs above) as
+// UTF-16 little-endian units, byte order mark first.
+std::string utf16(const std::string& text) {
+  std::string out = "\xFF\xFE";
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = (unsigned char)text[i];
+    unsigned point;
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    point = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (size_t k = 1; k < n; ++k) point = point << 6 | ((unsigned char)text[i + k] & 0x3F);
+    i += n;
+    auto unit = [&out](unsigned u) {
+      out += (char)(u & 0xFF);
+      out += (char)(u >> 8);
+    };
+    if (point >= 0x10000) {
+      unit(0xD800 + ((point - 0x10000) >> 10));
+      unit(0xDC00 + ((point - 0x10000) & 0x3FF));
+    } else {
+      unit(point);
+    }
+  }
+  return out;
+}
+
+// Greek, Cyrillic, CJK and an emoji (a UTF-16 pair), in UTF-8.
+const char kGreek[] = "\xCE\xB1\xCE\xB2\xCE\xB3";        // U+03B1..U+03B3
+const char kCyrillic[] = "\xD0\xB6\xD1\x91";            // U+0436 U+0451
+const char kCjk[] = "\xE6\x97\xA5\xE6\x9C\xAC";         // U+65E5 U+672C
+const char kEmoji[] = "\xF0\x9F\x98\x80";               // U+1F600
 
 TEST(ListReader, LineLengths) {
   std::string at(1023, 'a'), over(1024, 'b'), far(5000, 'c');
@@ -67,22 +108,137 @@ TEST(ListReader, LinesAcrossBlocks) {
   EXPECT_EQ("C:\\n69999", lines[69999]);
 }
 
-// A UTF-16 list is told as such instead of a run of skipped lines; only its
-// byte order mark at the very start says so.
-TEST(ListReader, Utf16ListIsTold) {
+// The byte order mark decides: EF BB BF is UTF-8, FF FE is UTF-16 and is
+// read as UTF-8; the mark is never part of the first entry. Without one the
+// list is read byte for byte as before, unless "u" declared UTF-8.
+TEST(ListReader, ByteOrderMarks) {
+  std::string names = std::string("C:\\") + kGreek + "\\" + kCyrillic + ".txt\r\n" + kCjk +
+                      kEmoji + "\r\n";
+  std::vector<std::string> both = {std::string("C:\\") + kGreek + "\\" + kCyrillic + ".txt",
+                                   std::string(kCjk) + kEmoji};
   struct Case {
     const char* name;
     std::string bytes;
+    bool declared;
+    char encoding;
     std::vector<std::string> lines;
   } cases[] = {
-      {"utf16_with_mark", std::string("\xFF\xFE" "a\0.\0t\0\r\0\n\0", 12), {"<utf-16>"}},
-      {"mark_alone", "\xFF\xFE", {"<utf-16>"}},
-      {"one_byte", "\xFF", {"\xFF"}},
-      {"mark_later", "a.txt\n\xFF\xFE", {"a.txt", "\xFF\xFE"}},
-      {"big_endian_mark", "\xFE\xFF", {"\xFE\xFF"}},
-      {"empty", "", {}},
+      {"utf8_mark", "\xEF\xBB\xBF" + names, false, kEncodingUtf8, both},
+      {"utf8_mark_then_quoted", "\xEF\xBB\xBF\"a b\"\r\n", false, kEncodingUtf8, {"a b"}},
+      {"utf8_mark_alone", "\xEF\xBB\xBF", false, kEncodingUtf8, {}},
+      {"utf8_declared", names, true, kEncodingUtf8, both},
+      {"utf8_declared_with_mark", "\xEF\xBB\xBF" + names, true, kEncodingUtf8, both},
+      {"utf16_mark", utf16(names), false, kEncodingUtf16, both},
+      {"utf16_without_last_break", utf16("a.txt\r\nb"), false, kEncodingUtf16, {"a.txt", "b"}},
+      {"utf16_wins_over_declared", utf16("a.txt\r\n"), true, kEncodingUtf16, {"a.txt"}},
+      {"utf16_mark_alone", "\xFF\xFE", false, kEncodingUtf16, {}},
+      {"ansi_one_byte", "\xFF", false, kEncodingAnsi, {"\xFF"}},
+      {"ansi_two_bytes_of_the_mark", "\xEF\xBB", false, kEncodingAnsi, {"\xEF\xBB"}},
+      {"ansi_mark_later", "a.txt\n\xFF\xFE", false, kEncodingAnsi, {"a.txt", "\xFF\xFE"}},
+      {"ansi_big_endian_mark", "\xFE\xFF", false, kEncodingAnsi, {"\xFE\xFF"}},
+      {"ansi_latin1", "caf\xE9.txt\r\n", false, kEncodingAnsi, {"caf\xE9.txt"}},
+      {"ansi_utf8_bytes_as_they_stand", names, false, kEncodingAnsi, both},
+      {"empty", "", false, kEncodingAnsi, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.lines, readAll(c.bytes)) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.lines, readAll(c.bytes, c.declared)) << c.name;
+    EXPECT_EQ(c.encoding, reader.encoding) << c.name;
+  }
+}
+
+TEST(ListReader, Utf8Validity) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"ascii", "C:\\a.txt", true},
+      {"two_bytes", "\xC3\xA9", true},
+      {"three_bytes", "\xE6\x97\xA5", true},
+      {"four_bytes", "\xF0\x9F\x98\x80", true},
+      {"last_character", "\xF4\x8F\xBF\xBF", true},
+      {"last_below_surrogates", "\xED\x9F\xBF", true},
+      {"first_above_surrogates", "\xEE\x80\x80", true},
+      {"overlong_two", "\xC0\xAF", false},
+      {"overlong_c1", "\xC1\xBF", false},
+      {"overlong_three", "\xE0\x80\xAF", false},
+      {"overlong_four", "\xF0\x80\x80\xAF", false},
+      {"surrogate_high", "\xED\xA0\x80", false},
+      {"surrogate_low", "\xED\xBF\xBF", false},
+      {"above_10ffff", "\xF4\x90\x80\x80", false},
+      {"lead_f5", "\xF5\x80\x80\x80", false},
+      {"lone_continuation", "a\x80" "b", false},
+      {"cut_short_at_end", "a\xE6\x97", false},
+      {"cut_short_by_ascii", "\xE6\x97" "a", false},
+      {"latin1_byte", "caf\xE9", false},
+      {"ff_byte", "\xFF", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.valid, isValidUtf8(c.text, strlen(c.text))) << c.name;
+}
+
+// A bad line is refused whole and alone; the lines around it are read.
+TEST(ListReader, BadLinesOfUnicodeLists) {
+  auto units = [](std::initializer_list<unsigned> list) {
+    std::string out = "\xFF\xFE";
+    for (unsigned u : list) out += (char)(u & 0xFF), out += (char)(u >> 8);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool declared;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"utf8_overlong", "\xEF\xBB\xBF" "a\r\n\xC0\xAF\r\nb\r\n", false, {"a", "<encoding 2>", "b"}},
+      {"utf8_surrogate", "\xEF\xBB\xBF\xED\xA0\x80.txt\r\nb", false, {"<encoding 1>", "b"}},
+      {"utf8_cut_at_end_of_list", "\xEF\xBB\xBF" "a\r\nb\xE6\x97", false, {"a", "<encoding 2>"}},
+      {"declared_latin1", "caf\xE9\r\nok\r\n", true, {"<encoding 1>", "ok"}},
+      {"utf16_lone_high_then_letter", units({'a', 0xD83D, 'b', '\r', '\n', 'c'}), false,
+       {"<encoding 1>", "c"}},
+      {"utf16_lone_low", units({0xDE00, '\n', 'c'}), false, {"<encoding 1>", "c"}},
+      {"utf16_high_high_low", units({0xD83D, 0xD83D, 0xDE00, '\n', 'c'}), false,
+       {"<encoding 1>", "c"}},
+      {"utf16_high_at_end", units({'a', '\n', 0xD83D}), false, {"a", "<encoding 2>"}},
+      {"utf16_high_before_break", units({0xD83D, '\r', '\n', 'c'}), false, {"<encoding 1>", "c"}},
+      {"utf16_odd_byte", units({'a', '\r', '\n', 'b'}) + "Z", false, {"a", "b", "<odd 5A>"}},
+      {"utf16_odd_byte_after_break", units({'a', '\r', '\n'}) + "\x0D", false, {"a", "<odd 0D>"}},
+      {"utf16_odd_byte_after_high", units({'a', '\n', 0xD83D}) + "\xDE", false,
+       {"a", "<encoding 2>", "<odd DE>"}},
+      {"utf16_mark_and_odd_byte", "\xFF\xFEx", false, {"<odd 78>"}},
+      {"utf16_nul_unit", units({'a', 0, 'b', '\n', 'c'}), false, {"<control 1>", "c"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.lines, readAll(c.bytes, c.declared)) << c.name;
+}
+
+// Converted from UTF-16, a UTF-8 sequence may end one block of the reader
+// and a line run on into the next: 70,000 lines of mixed scripts come out
+// as the same lines read from UTF-8.
+TEST(ListReader, Utf16AcrossBlocks) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i)
+    text += std::string("C:\\") + kGreek + kCjk + "\\" + kEmoji + std::to_string(i) + kCyrillic +
+            "\r\n";
+  std::vector<std::string> fromUtf8 = readAll("\xEF\xBB\xBF" + text);
+  ASSERT_EQ(70000u, fromUtf8.size());
+  EXPECT_EQ(std::string("C:\\") + kGreek + kCjk + "\\" + kEmoji + "69999" + kCyrillic,
+            fromUtf8.back());
+  EXPECT_EQ(fromUtf8, readAll(utf16(text)));
+}
+
+// In a Unicode run no byte of a UTF-8 sequence is a lead byte: "\xE2\x82\xAC"
+// is the euro sign, and the "|" after it is a character of its own even where
+// the ANSI code page would take 0xAC for a lead byte.
+int everyHighByteLeads(unsigned, unsigned char byte) { return byte >= 0x80; }
+
+TEST(ListReader, Utf8EntriesHaveNoLeadBytes) {
+  PlatformCallsGuard guard;
+  platformCalls.isLeadByte = everyHighByteLeads;
+  const char kEuroBar[] = "\xE2\x82\xAC|.txt";
+  const char kEuroStar[] = "\xE2\x82\xAC*";
+  EXPECT_EQ(kEntryReserved, checkListEntry(kEuroBar, strlen(kEuroBar), kUtf8CodePage));
+  EXPECT_EQ(kEntryWildcard, checkListEntry(kEuroStar, strlen(kEuroStar), kUtf8CodePage));
+  // The ANSI reading of the same bytes is kept as it is.
+  EXPECT_EQ(kEntrySound, checkListEntry(kEuroBar, strlen(kEuroBar), 932));
 }
 
 TEST(ListReader, ControlBytesSkipTheLine) {
@@ -193,6 +349,9 @@ size_t readInPieces(FILE* file, char* out, size_t capacity) {
 TEST(ListReader, ShortReadsGiveTheSameLines) {
   const std::string kLists[] = {
       std::string("\xFF\xFE" "a\0.\0t\0\r\0\n\0", 12),
+      utf16(std::string(kGreek) + "\r\n" + kEmoji + kCjk + "\r\n" + kCyrillic) + "!",
+      "\xFF\xFE\x3D\xD8\x0A\x00\x00\xDE",
+      "\xEF\xBB\xBF" + std::string(kEmoji) + "\r\n\xC0\xAF\r\nz",
       "\xFF",
       "a\r\nb\x1a\r\n\x1a\x1a\r\n\n\x1a",
       "a\x1a\r\nb\r\n",

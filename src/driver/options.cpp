@@ -22,6 +22,7 @@ void readOptionLetter(char letter) {
     case 'q': settings.noQuote = 'q'; break;
     case 'Q': settings.noQuote = 'q'; settings.keepPercent = '%'; break;
     case 'i': case 'I': settings.iniMode = 'i'; break;
+    case 'u': settings.utf8Declared = 'u'; break;
     default: break;  // 'n' and anything else set nothing
   }
 }
@@ -37,6 +38,7 @@ void readCodePage(const char* word) {
   unsigned value = 0;
   for (size_t i = start; i < length; ++i) value = value * 10u + (unsigned)(word[i] - '0');
   settings.codePage = value;
+  settings.codePageChosen = 'c';
 }
 
 // Appends text to allParams; false when it does not fit.

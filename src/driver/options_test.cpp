@@ -93,6 +93,30 @@ TEST(Options, OptionWords) {
   }
 }
 
+// "u" declares a UTF-8 list; digits that set the code page mark it chosen,
+// so that a Unicode run keeps it for the launch.
+TEST(Options, Utf8AndChosenCodePage) {
+  struct Case {
+    std::vector<std::string> args;
+    bool utf8Declared;
+    bool codePageChosen;
+  } cases[] = {
+      {{"zelk", "-u", "l"}, true, false},
+      {{"zelk", "-ku1252", "l"}, true, true},
+      {{"zelk", "-U", "l"}, false, false},
+      {{"zelk", "-1252", "l"}, false, true},
+      {{"zelk", "-1252u", "l"}, true, false},
+      {{"zelk", "u.lst", "echo"}, false, false},
+  };
+  for (Case& c : cases) {
+    resetRun();
+    Args args(c.args);
+    readOptions(args.argc(), args.argv());
+    EXPECT_EQ(c.utf8Declared, settings.utf8Declared != 0) << c.args[1];
+    EXPECT_EQ(c.codePageChosen, settings.codePageChosen != 0) << c.args[1];
+  }
+}
+
 TEST(Options, DefinitionFileName) {
   resetRun();
   Args args({"zelk", "-I", "other.ini", "list.txt", "Cmd"});

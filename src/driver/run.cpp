@@ -17,6 +17,11 @@
 //   batchWriteBuffer  the batch writer's buffer (work.batch): the script
 //                  reaches the file one full buffer at a time, its line
 //                  breaks made on the way, not one write per entry.
+//   commandLine, words  a Unicode run's command line in UTF-8, split in
+//                  place; words then stands for argv for the rest of the run.
+// A Unicode run (a UTF-8 or UTF-16 list) is decided as soon as the list's
+// first block is read, before any text of the run is built: from there on
+// every text is UTF-8, and the platform converts at each call.
 // The early returns are the run's failures, each with its message and exit
 // status; a run that returns early leaves its records for resetRun().
 #include "driver/run.h"
@@ -31,6 +36,7 @@
 #include "definitions/definition_file.h"
 #include "dialogs/input_box.h"
 #include "driver/batch_writer.h"
+#include "driver/command_line.h"
 #include "driver/encoded_template.h"
 #include "driver/launch.h"
 #include "driver/list_reader.h"
@@ -66,6 +72,11 @@ struct WorkTexts {
   char batchWriteBuffer[1 << 16];
   ListReader listReader;
   BatchWriter batch;
+  // The longest wide command line, 32767 units, is at most three bytes per
+  // unit in UTF-8, and holds at most one word per two units.
+  char commandLine[3 * 32768];
+  char* words[16386];
+  long batchSeconds;  // the clock reading in the default batch name
 };
 WorkTexts work;
 
@@ -76,10 +87,10 @@ struct ListSource {
 
 // "%szelk_%ld.cmd" in the temporary folder. Two runs in the same second
 // must not share a script, so a name already taken gets "_2", "_3", ...
-void formDefaultBatchName() {
+void formDefaultBatchName(long seconds) {
+  work.batchSeconds = seconds;
   char folder[kPathCapacity];
   platformTempPath(folder, sizeof folder);
-  long seconds = (long)(int32_t)platformTime();
   snprintf(work.defaultBatchName, sizeof work.defaultBatchName, "%szelk_%ld.cmd", folder, seconds);
   for (int n = 2; platformFileExists(work.defaultBatchName) && n < 10000; ++n)
     snprintf(work.defaultBatchName, sizeof work.defaultBatchName, "%szelk_%ld_%d.cmd", folder,
@@ -120,6 +131,15 @@ int failListOpen(const char* name, const char* reason) {
   return kStatusNotFound;
 }
 
+// "$L" and "$l": the list's name as written and its folder.
+void nameList(const char* name) {
+  copyBounded(runParams.listFileName, sizeof runParams.listFileName, name);
+  long filePart = -1;
+  if (platformFullPath(name, runParams.listFolder, sizeof runParams.listFolder, &filePart) &&
+      filePart > 0)
+    runParams.listFolder[filePart - 1] = 0;
+}
+
 // reason: on failure, the system's word on it, or why the name is refused.
 bool openList(const char* name, ListSource* list, const char** reason) {
   list->fromStdin = strcmp(name, "-") == 0;
@@ -132,18 +152,14 @@ bool openList(const char* name, ListSource* list, const char** reason) {
       *reason = "it names a device, not a file";
       return false;
     }
-    list->file = fopen(name, "rb");
+    list->file = platformOpenFile(name, "rb");
     if (!list->file) {
       *reason = strerror(errno);
       return false;
     }
   }
   if (settings.debugMode) printf("%s %s\n", "[DEBUG-INIT] Input file opened: ", name);
-  copyBounded(runParams.listFileName, sizeof runParams.listFileName, name);
-  long filePart = -1;
-  if (platformFullPath(name, runParams.listFolder, sizeof runParams.listFolder, &filePart) &&
-      filePart > 0)
-    runParams.listFolder[filePart - 1] = 0;
+  nameList(name);
   return true;
 }
 
@@ -209,7 +225,7 @@ int readNamedCommand(int argc, char** argv, int listIndex) {
   }
   if (settings.debugMode) printf("[DEBUG-Start] open IniFile %s\n", settings.definitionFileName);
   errno = 0;
-  FILE* definitions = fopen(settings.definitionFileName, "r");
+  FILE* definitions = platformOpenFile(settings.definitionFileName, "r");
   int openError = errno;
   if (settings.debugMode) printf("[DEBUG-Start] opened IniFile\n");
   const char* commandName = listIndex + 1 < argc ? argv[listIndex + 1] : 0;
@@ -373,23 +389,22 @@ void skipLine(int lineNumber, const char* why) {
   tell(kMsgListLineSkipped, lineNumber, why);
 }
 
-// False when the list cannot be read as one name per line.
-bool processList(ListSource* list, BatchWriter* batch) {
+void processList(BatchWriter* batch) {
   ListReader* reader = &work.listReader;
-  openListReader(reader, list->file);
   size_t templateLength = strlen(work.perFilePart);
-  // A file manager writes the names in the system's code page.
-  unsigned listCodePage = platformGetACP();
+  // A file manager writes an ANSI list in the system's code page.
+  unsigned listCodePage = settings.listEncoding ? kUtf8CodePage : platformGetACP();
   for (;;) {
     ListLineResult result = readListLine(reader, work.listLine);
     if (result == kListEnd) break;
-    if (result == kListUtf16) {
-      tell(kMsgListUtf16, runParams.listFileName);
-      return false;
-    }
     fileInfo.computed = 0;
     if (result == kListLineTooLong) {
       skipLine(reader->lineNumber, "is longer than 1023 characters");
+      continue;
+    }
+    if (result == kListLineBadEncoding) {
+      skipLine(reader->lineNumber, reader->encoding == kEncodingUtf16 ? "is not valid UTF-16"
+                                                                      : "is not valid UTF-8");
       continue;
     }
     char* entryLine = 0;
@@ -405,7 +420,7 @@ bool processList(ListSource* list, BatchWriter* batch) {
     if (length == 0) continue;
     writeEntry(entryLine, length, templateLength, batch);
   }
-  return true;
+  if (reader->oddByte >= 0) tell(kMsgListOddByte, reader->oddByte);
 }
 
 void writeEndPart(BatchWriter* batch) {
@@ -415,6 +430,39 @@ void writeEndPart(BatchWriter* batch) {
   expandGlobalsAndUnmark(work.commandBuffer, kScratchCapacity, 1);
   writeBatchText(batch, work.commandBuffer);
   writeLineFeed(batch);
+}
+
+// From here on every text of the run is UTF-8. The words and the start-up
+// texts read so far came through the ANSI code page, where a name outside it
+// is already lost: they are read again, from the wide command line and the
+// W calls. The clock is not read again: the run keeps one time. Returns the
+// list's position among the new words, -1 when a definition file name no
+// longer fits.
+int startUnicodeRun(int* argc, char*** argv, int listIndex) {
+  settings.listEncoding = work.listReader.encoding;
+  platformSetUnicode(1);
+  size_t length = platformCommandLineUtf8(work.commandLine, sizeof work.commandLine);
+  if (length > 0 && length < sizeof work.commandLine) {
+    int count = splitCommandLine(work.commandLine, work.words,
+                                 (int)(sizeof work.words / sizeof work.words[0]) - 1);
+    if (count >= 2) {
+      *argc = count;
+      *argv = work.words;
+      listIndex = readOptions(count, work.words);
+      if (listIndex < 0) return -1;
+    }
+  }
+  // cmd shows the names the script names only on a UTF-8 console.
+  if (!settings.codePageChosen) settings.codePage = kUtf8CodePage;
+  char path[kPathCapacity];
+  if (platformModuleFileName(path, sizeof path)) setProgramPath(path);
+  platformClipboardText(startupValues.clipboard, kClipboardCapacity);
+  formDefaultBatchName(work.batchSeconds);
+  if (listIndex < *argc) {
+    runParams.listFolder[0] = 0;  // not the ANSI folder when the path fails
+    nameList((*argv)[listIndex]);
+  }
+  return listIndex;
 }
 
 }  // namespace
@@ -443,7 +491,7 @@ int runZelk(int argc, char** argv) {
     tell(kMsgDefinitionNameTooLong, (int)sizeof settings.definitionFileName - 1);
     return failCommand();
   }
-  formDefaultBatchName();
+  formDefaultBatchName((long)(int32_t)platformTime());
 
   const char* listName = listIndex < argc ? argv[listIndex] : "";
   ListSource list = {0, false};
@@ -451,6 +499,14 @@ int runZelk(int argc, char** argv) {
   errno = 0;
   const char* reason = nullptr;
   if (!openList(listName, &list, &reason)) return failListOpen(listName, reason);
+  openListReader(&work.listReader, list.file);
+  if (startListReader(&work.listReader, settings.utf8Declared != 0) != kEncodingAnsi) {
+    listIndex = startUnicodeRun(&argc, &argv, listIndex);
+    if (listIndex < 0) {
+      tell(kMsgDefinitionNameTooLong, (int)sizeof settings.definitionFileName - 1);
+      return failCommand();
+    }
+  }
   startTemplateWarnings();
 
   int preIndicator = 0, endIndicator = 0;
@@ -478,16 +534,11 @@ int runZelk(int argc, char** argv) {
     writeBatchText(batch, work.prePart);
     writeLineFeed(batch);
   }
-  bool listRead = processList(&list, batch);
-  if (listRead && endIndicator > 0) writeEndPart(batch);
+  processList(batch);
+  if (endIndicator > 0) writeEndPart(batch);
 
   if (list.fromStdin) platformReopenStdinOnConsole();
   else fclose(list.file);
-  if (!listRead) {
-    finishBatchWriter(batch);
-    if (!settings.keepOutput) platformDeleteFile(batchOutput.fileName);
-    return kStatusNotFound;
-  }
   if (finishBatchWriter(batch) != 0) {
     // A script cut short by a full disk must never run.
     tell(kMsgBatchNotWritten, batchOutput.fileName);

@@ -400,7 +400,8 @@ TEST(Run, EarlyEndLeavesNothingForTheNextRun) {
   } cases[] = {
       {"output file NOT opened", "Unopened", &list, 10},
       {"a refused definition line", "Refused", &list, -2},
-      {"a UTF-16 list", "First", &utf16, -2},
+      // Not an early end any more: a Unicode run must leave nothing either.
+      {"a UTF-16 list", "First", &utf16, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -475,6 +476,60 @@ int ZELK_STDCALL staleAnswer(char*, char*, char* result, int resultSize) {
 
 // What each room keeps for a run, left as a run may leave it; one reset
 // must put all of it back.
+std::string fakeCommandLine;
+int commandLineReads;
+size_t giveFakeCommandLine(char* out, size_t capacity) {
+  ++commandLineReads;
+  snprintf(out, capacity, "%s", fakeCommandLine.c_str());
+  return fakeCommandLine.size();
+}
+
+// A Unicode run takes its words from the wide command line, where the
+// system's argv has lost what its code page cannot hold ("?" for "\xC3\xBC"),
+// and launches on the UTF-8 console unless a code page was chosen. An ANSI
+// list beside it keeps argv and the code page as they were.
+TEST(Run, UnicodeRunTakesTheWideCommandLine) {
+  std::string script = ownTempName("wide.cmd");
+  std::string defs = ownTempName("wide.ini");
+  writeText(defs, ("[Copy]\nini=o " + script + "\ncmd=copy $f $1\n").c_str());
+  std::string utf8List = ownTempName("wide_utf8.lst");
+  writeText(utf8List, "\xEF\xBB\xBF" "C:\\\xCE\xBA.txt\r\n");
+  std::string ansiList = ownTempName("wide_ansi.lst");
+  writeText(ansiList, "C:\\k.txt\r\n");
+  struct Case {
+    const char* name;
+    const char* options;
+    const std::string* list;
+    const char* script;
+    unsigned codePage;
+    int commandLineReads;
+  } cases[] = {
+      {"utf8_list", "-Ikxq", &utf8List, "copy C:\\\xCE\xBA.txt D:\\B\xC3\xBCro\\\n", 65001, 1},
+      {"utf8_list_code_page_chosen", "-Ikxq1250", &utf8List,
+       "copy C:\\\xCE\xBA.txt D:\\B\xC3\xBCro\\\n", 1250, 1},
+      {"ansi_list", "-Ikxq", &ansiList, "copy C:\\k.txt D:\\B?ro\\\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformCallsGuard guard;
+    fakeCommandLine = std::string("\"C:\\zelk dir\\zelk.exe\" ") + c.options + " " + defs + " " +
+                      *c.list + " Copy D:\\B\xC3\xBCro\\";
+    commandLineReads = 0;
+    platformCalls.commandLineUtf8 = giveFakeCommandLine;
+    unsigned ansiCodePage = platformGetACP();
+    int status = runWords({"zelk", c.options, defs, *c.list, "Copy", "D:\\B?ro\\"});
+    EXPECT_EQ(1, status);
+    EXPECT_EQ(c.script, readText(script));
+    EXPECT_EQ(c.codePage ? c.codePage : ansiCodePage, settings.codePage);
+    EXPECT_EQ(c.commandLineReads, commandLineReads);
+    EXPECT_EQ(c.commandLineReads != 0, platformUnicode() != 0);
+    remove(script.c_str());
+  }
+  remove(defs.c_str());
+  remove(utf8List.c_str());
+  remove(ansiList.c_str());
+}
+
 TEST(Run, ResetRunReachesEveryRoom) {
   resetRun();
   settings.debugMode = 'd';

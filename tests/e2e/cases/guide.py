@@ -908,11 +908,11 @@ CASES = [
     },
     {
         "name": "guide_utf16_list",
-        "list": "C:\\a.txt\r\n".encode("utf-16"),
-        "args": ["{list}", "echo", "$f"],
-        "status": -2,
-        "stdout": b"",
-        "stderr": b'The list file list.lst is UTF-16 (it begins with the bytes FF FE); zelk reads lists of one name per line in the ANSI code page, so nothing was run\r\n',
+        "list": b"\xff\xfe" + "C:\\a.txt\r\n".encode("utf-16-le") + b"\r",
+        "args": ["-q", "{list}", "@echo", "$n"],
+        "status": 0,
+        "stdout": b"a.txt\r\n",
+        "stderr": b"The last byte of the list (0x0D) is half a UTF-16 character and was ignored\r\n",
     },
     {
         "name": "guide_kept_batch_file",

@@ -1,7 +1,7 @@
 """The run from start to end with a template written on the command line:
 parts, quoting, list lines, entry forms, and the failure exits."""
 
-from case_support import ABSENT, ANY, at_run_time, kept_batch, lines
+from case_support import ABSENT, ANY, PRESENT, at_run_time, kept_batch, lines
 
 LONG = b"C:\\" + b"x" * 1021          # 1024 characters with the drive
 AT_LIMIT = b"C:\\" + b"y" * 1020      # exactly 1023 characters
@@ -169,28 +169,25 @@ CASES = [
                         '"$1" is no token and is written as it stands ("$$" writes a "$")'),
     },
     {
-        # A UTF-16 list (PowerShell 5's ">" writes one) is told, not read as
-        # lines of control characters; nothing runs and no script is left.
-        "name": "spine_utf16_list_is_told",
+        # A UTF-16 list (PowerShell 5's ">" writes one) is read as UTF-8,
+        # from a file and from standard input alike, and its script runs.
+        "name": "spine_utf16_list_is_read",
         "list": "C:\\a.txt\r\n".encode("utf-16"),
         "args": ["-q", "{list}", "@type", "nul", "$O$n.made"],
-        "status": -2,
+        "status": 0,
         "stdout": b"",
-        "stderr": b"The list file list.lst is UTF-16 (it begins with the bytes FF FE); zelk reads "
-                  b"lists of one name per line in the ANSI code page, so nothing was run\r\n",
-        "batch": "temp",
-        "batch_bytes": ABSENT,
+        "stderr": b"",
+        "expect_files": {"a.txt.made": PRESENT},
     },
     {
         "name": "spine_utf16_list_from_stdin",
         "list": None,
         "stdin": "C:\\a.txt\r\n".encode("utf-16"),
         "args": ["-q", "-", "@type", "nul", "$O$n.made"],
-        "status": -2,
+        "status": 0,
         "stdout": b"",
-        "stderr": b"The list file - is UTF-16 (it begins with the bytes FF FE); zelk reads "
-                  b"lists of one name per line in the ANSI code page, so nothing was run\r\n",
-        "expect_files": {"a.txt.made": ABSENT},
+        "stderr": b"",
+        "expect_files": {"a.txt.made": PRESENT},
     },
     {
         # A list on standard input longer than one block of the reader,
