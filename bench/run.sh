@@ -7,7 +7,8 @@
 # Workload A: the template words  copy $f $p\$d_$c-$n  over ENTRIES_A
 #   (1,000,000) generated Windows paths, options -kx; zelk (host build),
 #   zelk.exe under Wine, the reference awk program, and GNU parallel
-#   --dry-run on a 10,000-line slice as a peer figure.
+#   --dry-run on a 10,000-line slice as a peer figure. The same list as
+#   UTF-8 and as UTF-16 beside the ANSI one, with each one's ratio to it.
 # Workload B: bench/workload_b/bench.ini (five filtered cmd= lines with "$#S"
 #   and "$#m") over ENTRIES_B (100,000) files that exist; zelk (host build)
 #   and the stat + awk reference.
@@ -134,6 +135,48 @@ if [ "$wine_ok" = yes ]; then
   record zelk-wine "$entries_a" "$(median_of "$work/json/a.json" zelk-wine)" "" "$same_wine"
   rm -f "$wine_temp"/zelk_*.cmd
 fi
+rm -f tmp/zelk_*.cmd
+
+# The same list as UTF-8 (with its byte order mark) and as UTF-16: each
+# makes a Unicode run, which must stay within 1.1x of the ANSI run. The
+# scripts must be the ANSI run's script in UTF-8.
+for form in utf-8 utf-16; do
+  python3 - "$list_a" "$work/a/list_$form.lst" "$form" <<'PY'
+import sys
+text = open(sys.argv[1], "rb").read().decode("cp1252")
+data = text.encode("utf-8-sig") if sys.argv[3] == "utf-8" else b"\xff\xfe" + text.encode("utf-16-le")
+open(sys.argv[2], "wb").write(data)
+PY
+done
+rm -f tmp/zelk_*.cmd
+./zelk_a.sh "$list_a" || true
+python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], "rb").read().decode("cp1252").encode("utf-8"))' \
+  "$(ls tmp/zelk_*.cmd | head -1)" > ansi_as_utf8.out
+unicode_commands=(-n zelk-host-ansi "./zelk_a.sh $list_a")
+for form in utf-8 utf-16; do
+  rm -f tmp/zelk_*.cmd
+  ./zelk_a.sh "$work/a/list_$form.lst" || true
+  if cmp -s "$(ls tmp/zelk_*.cmd | head -1)" ansi_as_utf8.out; then
+    echo yes > "same_$form.txt"
+  else
+    echo DIFFERS > "same_$form.txt"
+    note "workload A: the $form list's script is not the ANSI script in UTF-8"
+  fi
+  unicode_commands+=(-n "zelk-host-$form" "./zelk_a.sh $work/a/list_$form.lst")
+done
+rm -f tmp/zelk_*.cmd
+note "workload A: timing the ANSI, UTF-8 and UTF-16 lists side by side"
+hyperfine -i -w 1 -r "$runs" --prepare "rm -f $work/a/tmp/zelk_*.cmd" \
+  --export-json "$work/json/unicode.json" "${unicode_commands[@]}" >&2
+ansi_median=$(median_of "$work/json/unicode.json" zelk-host-ansi)
+for form in utf-8 utf-16; do
+  median=$(median_of "$work/json/unicode.json" "zelk-host-$form")
+  record "zelk-host-$form" "$entries_a" "$median" \
+    "$(rm -f tmp/zelk_*.cmd; peak_kib ./zelk_a.sh "$work/a/list_$form.lst")" \
+    "$(cat "same_$form.txt")"
+  note "workload A: the $form list takes $(python3 -c "print('%.2f' % ($median / $ansi_median))")x" \
+       "the ANSI list's time (goal: at most 1.10x)"
+done
 rm -f tmp/zelk_*.cmd
 
 # GNU parallel as a peer: the same job expressed with its own replacement

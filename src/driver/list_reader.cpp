@@ -48,8 +48,13 @@ size_t decodeUnits(ListReader* reader, char* out, size_t capacity) {
   for (;;) {
     while (made + kDecodeReserve <= capacity && reader->unitsEnd - reader->unitsStart >= 2) {
       const unsigned char* at = (const unsigned char*)reader->units + reader->unitsStart;
-      unsigned unit = at[0] | (unsigned)at[1] << 8;
       reader->unitsStart += 2;
+      // Most names are mostly ASCII: one byte each, nothing to pair.
+      if (at[1] == 0 && at[0] < 0x80 && !reader->pendingHigh) {
+        out[made++] = (char)at[0];
+        continue;
+      }
+      unsigned unit = at[0] | (unsigned)at[1] << 8;
       if (reader->pendingHigh) {
         unsigned high = reader->pendingHigh;
         reader->pendingHigh = 0;
