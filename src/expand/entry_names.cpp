@@ -19,9 +19,6 @@ namespace {
 
 const size_t kPassLimit = 65535;
 
-// Length of folderMarked (and folderPlain) for the current entry.
-size_t folderLength;
-
 // The current directory does not change while the list is read, so it is
 // read at the first entry without a folder and kept for the run, in both
 // forms.
@@ -30,16 +27,43 @@ size_t cwdLength;
 char cwdPlain[kFolderCapacity];
 char cwdMarked[kFolderCapacity];
 
-const char* const kRestTokens[kLevels] = {
-    "$p1", "$p2", "$p3", "$p4", "$p5", "$p6", "$p7", "$p8", "$p9"};
-const char* const kHeadFromEndTokens[kLevels] = {
-    "$p-1", "$p-2", "$p-3", "$p-4", "$p-5", "$p-6", "$p-7", "$p-8", "$p-9"};
-const char* const kHeadFromStartTokens[kLevels] = {
-    "$p+1", "$p+2", "$p+3", "$p+4", "$p+5", "$p+6", "$p+7", "$p+8", "$p+9"};
-const char* const kTailTokens[kLevels] = {
-    "$p*1", "$p*2", "$p*3", "$p*4", "$p*5", "$p*6", "$p*7", "$p*8", "$p*9"};
-const char* const kFolderNameTokens[kLevels] = {
-    "$p#1", "$p#2", "$p#3", "$p#4", "$p#5", "$p#6", "$p#7", "$p#8", "$p#9"};
+// The path tokens in the order the per-entry pass replaces them. Every
+// longer "$p" form comes before "$p", so "$p1" is always the level token.
+// Both the row-by-row replacement below and the prepared templates of the
+// per-entry pass read this one table.
+enum PathValue {
+  kWholeEntry, kName, kFolderNoDrive, kRestFromEnd, kHeadFromEnd, kHeadFromStart,
+  kTailFromStart, kFolderNameAt, kFolder, kDrive, kEntryNoExt, kNameNoExt, kExtension
+};
+
+struct PathRow {
+  const char* token;
+  PathValue value;
+  int level;  // 0-based, for the level families
+};
+
+#define ZELK_LEVEL_ROWS(prefix, value)                                                   \
+  {prefix "1", value, 0}, {prefix "2", value, 1}, {prefix "3", value, 2},               \
+      {prefix "4", value, 3}, {prefix "5", value, 4}, {prefix "6", value, 5},           \
+      {prefix "7", value, 6}, {prefix "8", value, 7}, {prefix "9", value, 8}
+
+const PathRow kPathRows[] = {
+    {"$f", kWholeEntry, 0},
+    {"$n", kName, 0},
+    {"$p!", kFolderNoDrive, 0},
+    ZELK_LEVEL_ROWS("$p", kRestFromEnd),
+    ZELK_LEVEL_ROWS("$p-", kHeadFromEnd),
+    ZELK_LEVEL_ROWS("$p+", kHeadFromStart),
+    ZELK_LEVEL_ROWS("$p*", kTailFromStart),
+    ZELK_LEVEL_ROWS("$p#", kFolderNameAt),
+    {"$p", kFolder, 0},
+    {"$v", kDrive, 0},
+    {"$x", kEntryNoExt, 0},
+    {"$z", kNameNoExt, 0},
+    {"$e", kExtension, 0},
+};
+#undef ZELK_LEVEL_ROWS
+static_assert(sizeof kPathRows / sizeof kPathRows[0] == kPathRowCount, "53 path rows");
 
 void readCurrentDirectory() {
   platformGetCwd(cwdPlain, sizeof cwdPlain);
@@ -53,7 +77,7 @@ void useCurrentDirectory() {
   if (!cwdCached) readCurrentDirectory();
   memcpy(entryNames.folderMarked, cwdMarked, cwdLength + 1);
   memcpy(entryNames.folderPlain, cwdPlain, cwdLength + 1);
-  folderLength = cwdLength;
+  entryNames.folderLength = cwdLength;
 }
 
 void splitExtension(const char* plain, const char* marked, size_t length, size_t nameStart,
@@ -69,6 +93,7 @@ void splitExtension(const char* plain, const char* marked, size_t length, size_t
     e.extensionPlain = plain + dotAt + 1;
     copyBytes(e.entryNoExtMarked, kEntryNoExtCapacity, marked, dotAt);
     copyBytes(e.entryNoExtPlain, kEntryNoExtCapacity, plain, dotAt);
+    e.entryNoExtLength = dotAt;
     size_t nameNoExtStart = hasFolder ? nameStart : 0;
     e.nameNoExtMarked = e.entryNoExtMarked + nameNoExtStart;
     e.nameNoExtPlain = e.entryNoExtPlain + nameNoExtStart;
@@ -77,6 +102,7 @@ void splitExtension(const char* plain, const char* marked, size_t length, size_t
     e.extensionPlain = plain + length;
     copyBytes(e.entryNoExtMarked, kEntryNoExtCapacity, marked, length);
     copyBytes(e.entryNoExtPlain, kEntryNoExtCapacity, plain, length);
+    e.entryNoExtLength = length;
     e.nameNoExtMarked = e.nameMarked;
     e.nameNoExtPlain = e.namePlain;
   }
@@ -86,7 +112,7 @@ void splitExtension(const char* plain, const char* marked, size_t length, size_t
 // The text of folder up to, not including, the backslash at or after from.
 void copyFolderName(char* out, const char* folder, size_t from) {
   const char* end = strchr(folder + from, '\\');
-  size_t length = end ? (size_t)(end - folder) - from : folderLength - from;
+  size_t length = end ? (size_t)(end - folder) - from : entryNames.folderLength - from;
   copyBytes(out, kLevelCapacity, folder + from, length);
 }
 
@@ -107,6 +133,7 @@ size_t folderRootLength(const char* folder) {
         unc[3] == '\\')
       separators = 6;
   }
+  size_t folderLength = entryNames.folderLength;
   for (size_t i = 0; i < folderLength; ++i)
     if (folder[i] == '\\' && --separators == 0) return i + 1;
   return folderLength;
@@ -121,7 +148,7 @@ void computeLevelsFromEnd() {
   long lowest = root ? (long)root - 1 : 0;
   // The last character (a folder part's own final backslash) is never
   // looked at.
-  long q = (long)folderLength - 2;
+  long q = (long)e.folderLength - 2;
   for (int k = 0; k < kLevels; ++k) {
     int found = 0;
     for (; q >= lowest; --q) {
@@ -170,8 +197,8 @@ void computeLevelsFromStart() {
       e.tailFromStart[k] = next;
       next = strchr(next + 1, '\\');
     } else {
-      copyBytes(e.headFromStart[k], kLevelCapacity, folder, folderLength);
-      e.tailFromStart[k] = folder + folderLength;
+      copyBytes(e.headFromStart[k], kLevelCapacity, folder, e.folderLength);
+      e.tailFromStart[k] = folder + e.folderLength;
     }
   }
 }
@@ -194,11 +221,6 @@ struct PathTokenScan {
 
   bool dollar(char c) const { return afterDollar.holds(c); }
   bool dollarP(char c) const { return afterDollarP.holds(c); }
-  bool levelDigit() const {
-    for (char c = '1'; c <= '9'; ++c)
-      if (dollarP(c)) return true;
-    return false;
-  }
 };
 
 void scanPathTokens(const char* text, PathTokenScan* scan) {
@@ -233,40 +255,6 @@ void replaceFolderBeforeToken(char* text, const char* folder) {
   }
 }
 
-void replaceLevelFamily(char* text, const char* const* tokens, const char* const* values) {
-  for (int k = 0; k < kLevels; ++k) replaceAllLimited(text, tokens[k], values[k], kPassLimit);
-}
-
-void replaceLevelTokens(char* text, const PathTokenScan& scan) {
-  EntryNames& e = entryNames;
-  bool rest = scan.levelDigit();
-  if (!rest && !scan.dollarP('-') && !scan.dollarP('+') && !scan.dollarP('*') &&
-      !scan.dollarP('#'))
-    return;
-  computeFolderLevels();
-  const char* values[kLevels];
-  if (rest) {
-    for (int k = 0; k < kLevels; ++k) values[k] = e.restFromEnd[k];
-    replaceLevelFamily(text, kRestTokens, values);
-  }
-  if (scan.dollarP('-')) {
-    for (int k = 0; k < kLevels; ++k) values[k] = e.headFromEnd[k];
-    replaceLevelFamily(text, kHeadFromEndTokens, values);
-  }
-  if (scan.dollarP('+')) {
-    for (int k = 0; k < kLevels; ++k) values[k] = e.headFromStart[k];
-    replaceLevelFamily(text, kHeadFromStartTokens, values);
-  }
-  if (scan.dollarP('*')) {
-    for (int k = 0; k < kLevels; ++k) values[k] = e.tailFromStart[k];
-    replaceLevelFamily(text, kTailTokens, values);
-  }
-  if (scan.dollarP('#')) {
-    for (int k = 0; k < kLevels; ++k) values[k] = e.folderName[k];
-    replaceLevelFamily(text, kFolderNameTokens, values);
-  }
-}
-
 }  // namespace
 
 void setCurrentDirectoryCache(const char* directory) {
@@ -295,18 +283,20 @@ void computeEntryNames(const char* entryPlain, const char* entryMarked, char dri
   // Both forms have the same length and differ only in the marker, so an
   // offset found in one holds for the other.
   size_t length = strlen(entryMarked);
+  e.entryLength = length;
   const char* lastSlash = strrchr(entryMarked, '\\');
   // A lone backslash in front ("\file") is not a folder part.
   int hasFolder = lastSlash && lastSlash != entryMarked;
   size_t nameStart = 0;
   if (hasFolder) {
     nameStart = (size_t)(lastSlash - entryMarked) + 1;
-    copyBytes(e.folderMarked, kFolderCapacity, entryMarked, nameStart);
-    copyBytes(e.folderPlain, kFolderCapacity, entryPlain, nameStart);
-    folderLength = strlen(e.folderMarked);
+    bool fits = copyBytes(e.folderMarked, kFolderCapacity, entryMarked, nameStart) &&
+                copyBytes(e.folderPlain, kFolderCapacity, entryPlain, nameStart);
+    e.folderLength = fits ? nameStart : 0;
   } else {
     useCurrentDirectory();
   }
+  e.nameStart = nameStart;
   e.nameMarked = entryMarked + nameStart;
   e.namePlain = entryPlain + nameStart;
   if (settings.debugMode) {
@@ -315,7 +305,7 @@ void computeEntryNames(const char* entryPlain, const char* entryMarked, char dri
   }
 
   splitExtension(entryPlain, entryMarked, length, nameStart, hasFolder);
-  e.folderNoDrive = driveLetter && folderLength >= 2 ? e.folderMarked + 2 : e.folderMarked;
+  e.folderNoDrive = driveLetter && e.folderLength >= 2 ? e.folderMarked + 2 : e.folderMarked;
 
   // The debug trace shows the levels of every entry, so make them now.
   if (settings.debugMode) computeFolderLevels();
@@ -328,6 +318,41 @@ void computeFolderLevels() {
   computeLevelsFromStart();
 }
 
+const char* pathRowToken(int row) { return kPathRows[row].token; }
+
+const char* pathRowValue(int row, size_t* length) {
+  const EntryNames& e = entryNames;
+  const PathRow& r = kPathRows[row];
+  const char* value = "";
+  size_t known = (size_t)-1;
+  switch (r.value) {
+    case kWholeEntry: value = e.entryMarked; known = e.entryLength; break;
+    case kName: value = e.nameMarked; known = e.entryLength - e.nameStart; break;
+    case kFolderNoDrive:
+      value = e.folderNoDrive;
+      known = e.folderLength - (size_t)(e.folderNoDrive - e.folderMarked);
+      break;
+    case kRestFromEnd: computeFolderLevels(); value = e.restFromEnd[r.level]; break;
+    case kHeadFromEnd: computeFolderLevels(); value = e.headFromEnd[r.level]; break;
+    case kHeadFromStart: computeFolderLevels(); value = e.headFromStart[r.level]; break;
+    case kTailFromStart: computeFolderLevels(); value = e.tailFromStart[r.level]; break;
+    case kFolderNameAt: computeFolderLevels(); value = e.folderName[r.level]; break;
+    case kFolder: value = e.folderMarked; known = e.folderLength; break;
+    case kDrive: value = e.driveText; known = e.driveText[0] ? 1 : 0; break;
+    case kEntryNoExt: value = e.entryNoExtMarked; known = e.entryNoExtLength; break;
+    case kNameNoExt:
+      value = e.nameNoExtMarked;
+      known = e.entryNoExtLength - (size_t)(e.nameNoExtMarked - e.entryNoExtMarked);
+      break;
+    case kExtension:
+      value = e.extensionMarked;
+      known = e.entryLength - (size_t)(e.extensionMarked - e.entryMarked);
+      break;
+  }
+  *length = known != (size_t)-1 ? known : strlen(value);
+  return value;
+}
+
 void replacePathTokens(char* text) {
   EntryNames& e = entryNames;
   PathTokenScan scan;
@@ -337,15 +362,12 @@ void replacePathTokens(char* text) {
   // shortcut.
   if (settings.noShortcuts) scan.afterDollar.fill();
   if (scan.dollarP('$')) replaceFolderBeforeToken(text, e.folderMarked);
-  if (scan.dollar('f')) replaceAllLimited(text, "$f", e.entryMarked, kPassLimit);
-  if (scan.dollar('n')) replaceAllLimited(text, "$n", e.nameMarked, kPassLimit);
-  if (scan.dollar('p')) {
-    if (scan.dollarP('!')) replaceAllLimited(text, "$p!", e.folderNoDrive, kPassLimit);
-    replaceLevelTokens(text, scan);
-    replaceAllLimited(text, "$p", e.folderMarked, kPassLimit);
+  for (int row = 0; row < kPathRowCount; ++row) {
+    const char* token = kPathRows[row].token;
+    if (!scan.dollar(token[1])) continue;
+    // The longer "$p" forms run only where the walk saw them.
+    if (token[1] == 'p' && token[2] && !scan.dollarP(token[2])) continue;
+    size_t length;
+    replaceAllLimited(text, token, pathRowValue(row, &length), kPassLimit);
   }
-  if (scan.dollar('v')) replaceAllLimited(text, "$v", e.driveText, kPassLimit);
-  if (scan.dollar('x')) replaceAllLimited(text, "$x", e.entryNoExtMarked, kPassLimit);
-  if (scan.dollar('z')) replaceAllLimited(text, "$z", e.nameNoExtMarked, kPassLimit);
-  if (scan.dollar('e')) replaceAllLimited(text, "$e", e.extensionMarked, kPassLimit);
 }

@@ -14,7 +14,10 @@ const int kLevels = 9;
 struct EntryNames {
   const char* entryPlain;   // the caller's texts, valid for the entry
   const char* entryMarked;
+  size_t entryLength;       // of both entry forms
+  size_t nameStart;         // offset of the name in the entry
   char driveText[2];        // the drive letter, or the empty text
+  size_t folderLength;
   char folderMarked[kFolderCapacity];
   char folderPlain[kFolderCapacity];
   // Plain forms handed to the line filters.
@@ -25,6 +28,7 @@ struct EntryNames {
   const char* nameMarked;
   const char* extensionMarked;
   const char* nameNoExtMarked;
+  size_t entryNoExtLength;
   char entryNoExtMarked[kEntryNoExtCapacity];
   char entryNoExtPlain[kEntryNoExtCapacity];
   // The folder levels are only worked out when a text asks for one
@@ -49,6 +53,13 @@ void computeFolderLevels();
 
 // Replaces the path tokens of text in their fixed order (limit 65535).
 void replacePathTokens(char* text);
+
+// The rows of that order, for passes that find the tokens themselves: the
+// token of a row, and its value for the current entry with its length
+// (worked out here, without a walk of the value where the parts know it).
+const int kPathRowCount = 53;
+const char* pathRowToken(int row);
+const char* pathRowValue(int row, size_t* length);
 
 // The current directory is read once per run (entryIndex 0 starts a run),
 // at the first entry without a folder, and kept. Passing a text sets the

@@ -23,7 +23,7 @@ const char* const kGlobalTokens[kGlobalRows] = {
 static_assert(kDateTimeSlots == 8, "one global row per date and time slot");
 
 // The "-" forms come first, so that "$i-" is never read as "$i" and "-".
-const int kCounterRows = 6;
+const int kCounterRows = kCounterRowCount;
 const char* const kCounterTokens[kCounterRows] = {"$i-", "$c-", "$C-", "$i", "$c", "$C"};
 
 // "$0-" and "$0" (program folder and path), "$1".."$9", "$*"; then the
@@ -139,13 +139,10 @@ void formatCounter(char* out, long value, int width) {
 }
 
 void replaceCounterRows(char* text, size_t capacity, DollarFollowers* followers) {
-  // Twelve bytes hold any signed 32-bit value in these formats.
-  char number[12];
-  static const int kWidths[] = {0, 4, 9};
+  char number[kCounterTextCapacity];
   for (int row = 0; row < kCounterRows; ++row) {
     if (!followers->mayHold(kCounterTokens[row])) continue;
-    long value = row < 3 ? (long)counters.entryIndex : (long)counters.fileCounter;
-    formatCounter(number, value, kWidths[row % 3]);
+    formatCounterRow(row, number);
     replaceRow(text, capacity, kCounterTokens[row], number, followers);
   }
 }
@@ -263,6 +260,15 @@ void replaceCounterTokens(char* text) {
   DollarFollowers followers;
   followers.scan(text);
   replaceCounterRows(text, 65535, &followers);
+}
+
+const char* counterRowToken(int row) { return kCounterTokens[row]; }
+
+size_t formatCounterRow(int row, char* out) {
+  static const int kWidths[] = {0, 4, 9};
+  long value = row < 3 ? (long)counters.entryIndex : (long)counters.fileCounter;
+  formatCounter(out, value, kWidths[row % 3]);
+  return strlen(out);
 }
 
 void replaceParameterTokens(char* text, size_t limit, size_t paramLimit) {

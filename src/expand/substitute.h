@@ -29,6 +29,15 @@ void expandGlobalsAndUnmark(char* text, size_t capacity, int withCounters);
 // (fileCounter) with the 65535 limit.
 void replaceCounterTokens(char* text);
 
+// The counter rows in the order replaceCounterTokens replaces them, for
+// passes that find the tokens themselves: the token of a row, and its value
+// now (any signed 32-bit value fits kCounterTextCapacity bytes), returning
+// its length.
+const int kCounterRowCount = 6;
+const size_t kCounterTextCapacity = 12;
+const char* counterRowToken(int row);
+size_t formatCounterRow(int row, char* out);
+
 // Replaces "$0-", "$0", "$1".."$9", "$*" and, with paramLimit, "$_1".."$_9".
 void replaceParameterTokens(char* text, size_t limit, size_t paramLimit);
 
