@@ -55,6 +55,201 @@ struct TextFacts {
   }
 };
 
+// A prepared template: the text as the path and counter rows will see it
+// ("$$" already a marker), cut into literal runs and the tokens between
+// them, each token tagged with the row that would replace it. An encoded
+// template is the same for every entry, so this is made at the first entry
+// and reused; a named command's text is compared and remade when it
+// changes. Applying it copies each run and each value once, where the rows
+// would walk the text once per row and move its tail at every hit.
+//
+// It gives the bytes of the rows only while no value can meet the text
+// in front of it to form a token the rows would read. Path values carry
+// their "$" as the marker and counters are digits, so no value holds a "$";
+// but a value can finish a token that starts before it: "$p" and "$n" of
+// 1.txt make "$p1" for the level row that runs after "$n", a "$i" and "$n"
+// of -x make "$i-". So when a "$" stands less than the longest token before
+// the next one, and some row that runs after the next token's row and
+// before the row that takes the first "$" begins with the bytes between
+// them, the text keeps the rows. Otherwise each "$" belongs to the first
+// row of the order that matches there, as it does for the rows.
+const int kPlanRows = kPathRowCount + kCounterRowCount;
+const int kLongestToken = 4;  // "$p-1" and the other level forms
+const int kMaxPieces = (int)(kCommandCapacity / kLongestToken) + 1;
+
+struct EntryPlan {
+  bool made;
+  bool rawKey;    // key is the text before "$$" (no parameter stage ran)
+  bool usable;    // false: the text keeps the rows
+  TextFacts rawFacts;
+  size_t keyLength;
+  char key[kCommandCapacity];
+  size_t sourceLength;
+  char source[kCommandCapacity];
+  int pieceCount;
+  // Piece i: source[literalStart[i]] for literalLength[i] bytes, then the
+  // token of row[i] (or nothing when row[i] < 0).
+  uint32_t literalStart[kMaxPieces];
+  uint32_t literalLength[kMaxPieces];
+  int16_t row[kMaxPieces];
+  int usedCount;
+  int used[kPlanRows];
+  int occurrences[kPlanRows];
+  size_t tokenLength[kPlanRows];
+};
+
+EntryPlan plan;
+
+const char* planRowToken(int row) {
+  return row < kPathRowCount ? pathRowToken(row) : counterRowToken(row - kPathRowCount);
+}
+
+// True when row extends (is longer than and begins with) the length bytes
+// at text.
+bool rowExtends(int row, const char* text, size_t length) {
+  const char* token = planRowToken(row);
+  return strlen(token) > length && memcmp(token, text, length) == 0;
+}
+
+// Whether the value of the token at next (row nextRow) may join the bytes
+// from the "$" at at (which row atRow takes, or -1 for none) into a token
+// of another row; see above.
+bool valueMayJoin(const char* at, int atRow, const char* next, int nextRow) {
+  if (nextRow < 0 || next - at >= kLongestToken) return false;
+  int before = atRow < 0 ? kPlanRows : atRow;
+  for (int row = nextRow + 1; row < before; ++row)
+    if (rowExtends(row, at, (size_t)(next - at))) return true;
+  return false;
+}
+
+// The first row of the order whose token stands at at, or -1.
+int rowAt(const char* at) {
+  for (int row = 0; row < kPlanRows; ++row) {
+    const char* token = planRowToken(row);
+    size_t k = 1;
+    while (token[k] && at[k] == token[k]) ++k;
+    if (!token[k]) return row;
+  }
+  return -1;
+}
+
+void addPiece(size_t literalStart, size_t literalLength, int row) {
+  int i = plan.pieceCount++;
+  plan.literalStart[i] = (uint32_t)literalStart;
+  plan.literalLength[i] = (uint32_t)literalLength;
+  plan.row[i] = (int16_t)row;
+  if (row < 0) return;
+  if (plan.occurrences[row]++ == 0) plan.used[plan.usedCount++] = row;
+}
+
+// Makes the plan for text (length bytes). With rawKey the "$$" stage is
+// part of the plan, as is the walk the pass makes before it.
+void preparePlan(const char* text, size_t length, bool rawKey) {
+  plan.made = true;
+  plan.rawKey = rawKey;
+  plan.keyLength = length;
+  memcpy(plan.key, text, length + 1);
+  memcpy(plan.source, text, length + 1);
+  if (rawKey) {
+    plan.rawFacts.scan(text);
+    if (plan.rawFacts.holds('$')) replaceAllLimited(plan.source, "$$", kMarkerText, kEntryLimit);
+  }
+  const char* source = plan.source;
+  plan.sourceLength = strlen(source);
+  plan.pieceCount = 0;
+  plan.usedCount = 0;
+  for (int row = 0; row < kPlanRows; ++row) {
+    plan.occurrences[row] = 0;
+    plan.tokenLength[row] = strlen(planRowToken(row));
+  }
+  plan.usable = false;
+  size_t literalStart = 0;
+  const char* previous = 0;
+  int previousRow = -1;
+  for (const char* at = strchr(source, '$'); at; at = strchr(at + 1, '$')) {
+    int row = rowAt(at);
+    if (previous && valueMayJoin(previous, previousRow, at, row)) return;
+    previous = at;
+    previousRow = row;
+    if (row < 0) continue;
+    size_t offset = (size_t)(at - source);
+    addPiece(literalStart, offset - literalStart, row);
+    literalStart = offset + plan.tokenLength[row];
+  }
+  addPiece(literalStart, plan.sourceLength - literalStart, -1);
+  plan.usable = true;
+}
+
+// Writes the plan's text for the current entry into text. False, with text
+// untouched, when the rows could run out of room on the way: the rows then
+// decide which replacements fit.
+bool applyPlan(char* text) {
+  const char* value[kPlanRows];
+  size_t valueLength[kPlanRows];
+  char numbers[kCounterRowCount][kCounterTextCapacity];
+  // The text never grows by more than the values longer than their tokens
+  // add, whatever order the rows run in.
+  size_t longest = plan.sourceLength;
+  for (int i = 0; i < plan.usedCount; ++i) {
+    int row = plan.used[i];
+    if (row < kPathRowCount) {
+      value[row] = pathRowValue(row, &valueLength[row]);
+    } else {
+      char* number = numbers[row - kPathRowCount];
+      valueLength[row] = formatCounterRow(row - kPathRowCount, number);
+      value[row] = number;
+    }
+    if (valueLength[row] > plan.tokenLength[row])
+      longest += (valueLength[row] - plan.tokenLength[row]) * (size_t)plan.occurrences[row];
+  }
+  if (longest + 1 > kEntryLimit) return false;
+  char* out = text;
+  for (int i = 0; i < plan.pieceCount; ++i) {
+    memcpy(out, plan.source + plan.literalStart[i], plan.literalLength[i]);
+    out += plan.literalLength[i];
+    int row = plan.row[i];
+    if (row < 0) break;
+    memcpy(out, value[row], valueLength[row]);
+    out += valueLength[row];
+  }
+  *out = 0;
+  return true;
+}
+
+bool planMatches(const char* text, size_t length, bool rawKey) {
+  return plan.made && plan.rawKey == rawKey && plan.keyLength == length &&
+         memcmp(plan.key, text, length) == 0;
+}
+
+// The path and counter stages through the plan for text; false when the
+// rows must do them.
+bool expandByPlan(char* text, bool rawKey) {
+  size_t length = strlen(text);
+  if (!planMatches(text, length, rawKey)) preparePlan(text, length, rawKey);
+  return plan.usable && applyPlan(text);
+}
+
+// The stages after the counters: file information, plug-in, quoting of the
+// guarded values, and the markers back to "$". facts describe the text as
+// the pass first saw it.
+void finishEntry(char* text, const char* entryLine, TextFacts facts) {
+  if (facts.hasDollar) {
+    // Stale bits would cost a file query or a plug-in call here, so these
+    // two groups are decided on a fresh look.
+    if (facts.holds(kFileInfoLead) || facts.holds(kPluginLead)) facts.scan(text);
+    if (facts.holds(kFileInfoLead)) {
+      replaceFileInfoTokens(text, entryLine);
+      facts.scan(text);
+    }
+    if (facts.holds(kPluginLead)) replacePluginExpressions(text, entryLine);
+  }
+  // The values are in place: quote those the interpreter would act on.
+  if (facts.hasGuard) settleEntryGuards(text);
+  if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
+  // Markers come from the template, from "$$" and from names with a "$".
+  if (facts.hasMarker || facts.hasDollar) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
+}
+
 // The pass with every stage run, whatever the text holds: what the
 // shortcuts above must always agree with.
 void expandEveryStage(char* text, const char* entryLine) {
@@ -82,6 +277,11 @@ void expandForEntry(char* text, const char* entryLine) {
     expandEveryStage(text, entryLine);
     return;
   }
+  // An encoded template: the plan holds everything up to the counters.
+  if (!settings.iniMode && expandByPlan(text, true)) {
+    finishEntry(text, entryLine, plan.rawFacts);
+    return;
+  }
   TextFacts facts;
   facts.scan(text);
   // Without a "$" there is no token; a template's own marker byte still
@@ -97,25 +297,21 @@ void expandForEntry(char* text, const char* entryLine) {
       replaceParameterTokens(text, kEntryLimit, kInternalParamLimit);
       facts.scan(text);
     }
-    if (facts.holdsPathToken()) {
-      replacePathTokens(text);
-      // A "$" left before a path token (by a parameter ending in "$") joins
-      // the value that replaces it: "a$" and "$n" of i.txt give "a$i.txt".
-      if (facts.holds('$')) facts.scan(text);
+    bool counterTokens = facts.holds('i') || facts.holds('c') || facts.holds('C');
+    if (facts.holdsPathToken() || counterTokens) {
+      // The parameters are in: what is left is the same for every entry
+      // that selects the same lines.
+      if (!settings.iniMode || !expandByPlan(text, false)) {
+        if (facts.holdsPathToken()) {
+          replacePathTokens(text);
+          // A "$" left before a path token (by a parameter ending in "$")
+          // joins the value that replaces it: "a$" and "$n" of i.txt give
+          // "a$i.txt".
+          if (facts.holds('$')) facts.scan(text);
+        }
+        if (facts.holds('i') || facts.holds('c') || facts.holds('C')) replaceCounterTokens(text);
+      }
     }
-    if (facts.holds('i') || facts.holds('c') || facts.holds('C')) replaceCounterTokens(text);
-    // Stale bits would cost a file query or a plug-in call here, so these
-    // two groups are decided on a fresh look.
-    if (facts.holds(kFileInfoLead) || facts.holds(kPluginLead)) facts.scan(text);
-    if (facts.holds(kFileInfoLead)) {
-      replaceFileInfoTokens(text, entryLine);
-      facts.scan(text);
-    }
-    if (facts.holds(kPluginLead)) replacePluginExpressions(text, entryLine);
   }
-  // The values are in place: quote those the interpreter would act on.
-  if (facts.hasGuard) settleEntryGuards(text);
-  if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
-  // Markers come from the template, from "$$" and from names with a "$".
-  if (facts.hasMarker || facts.hasDollar) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
+  finishEntry(text, entryLine, facts);
 }
