@@ -6,6 +6,12 @@
 // settings.noShortcuts set (every stage and every row runs), and aborts
 // when the two texts differ in any byte.
 //
+// The pass prepares a template once and reuses it while the text stays the
+// same, so each input expands its template for two entries in a row: the
+// second finds the template the first prepared, with values of other
+// lengths (and an entry index one further on). The prepared form of the
+// previous input stays behind too, so a stale one would show.
+//
 // The values are chosen to reach the cases the shortcuts reason about:
 // parameters and internal parameters may hold "$" (a value ending in "$"
 // joins the token after it), entries may hold "$" and "%", and a stand-in
@@ -13,7 +19,8 @@
 //
 // Input: 7 header bytes (flags, counterStart, counterStep), then
 // NUL-separated fields: the template, the entry line, "$1".."$9", "$*",
-// "$_1".."$_9", the program path and folder.
+// "$_1".."$_9", the program path and folder, the second entry line (the
+// first one again when it is missing or not a line the list reader passes).
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -82,6 +89,36 @@ void expandOnce(char* out, const char* perFilePart, size_t templateLength,
   settings.noShortcuts = 0;
 }
 
+// The next entry of the run: its forms and name parts, then the pass with
+// and without the shortcuts, which must give the same bytes.
+void expandAndCompare(const char* perFilePart, size_t templateLength, const char* entryLine,
+                      size_t entryLength, char* withShortcuts, char* everyRow) {
+  // The run's entry forms: "$" hidden as the marker in the marked form, "%"
+  // doubled in both unless keepPercent.
+  char* entryPlain = (char*)malloc(kScratchCapacity);
+  char* entryMarked = (char*)malloc(kEntryMarkedCapacity);
+  memcpy(entryPlain, entryLine, entryLength + 1);
+  memcpy(entryMarked, entryLine, entryLength + 1);
+  const char marker[] = {kEscapeMarker, 0};
+  replaceAllLimited(entryMarked, "$", marker, kEntryMarkedCapacity);
+  if (!settings.keepPercent) {
+    replaceAll(entryPlain, kScratchCapacity, "%", "%%");
+    replaceAll(entryMarked, kEntryMarkedCapacity, "%", "%%");
+  }
+  advanceCounters();
+  computeEntryNames(entryPlain, entryMarked, driveLetterOf(entryPlain));
+
+  expandOnce(withShortcuts, perFilePart, templateLength, entryLine, 0);
+  expandOnce(everyRow, perFilePart, templateLength, entryLine, 1);
+  if (strcmp(withShortcuts, everyRow) != 0) {
+    fprintf(stderr, "entry %s\nshortcuts: %s\nevery row: %s\n", entryLine, withShortcuts,
+            everyRow);
+    abort();
+  }
+  free(entryPlain);
+  free(entryMarked);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -103,41 +140,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* perFilePart = exactBuffer(templateData, templateLength, kCommandCapacity);
   templateLength = strlen(perFilePart);
   char* entryLine = exactBuffer(entryData, entryLength, kListLineCapacity);
-  char* entryPlain = (char*)malloc(kScratchCapacity);
-  char* entryMarked = (char*)malloc(kEntryMarkedCapacity);
   char* withShortcuts = (char*)malloc(kCommandCapacity);
   char* everyRow = (char*)malloc(kCommandCapacity);
-
-  // The run's entry forms: "$" hidden as the marker in the marked form, "%"
-  // doubled in both unless keepPercent.
-  memcpy(entryPlain, entryLine, entryLength + 1);
-  memcpy(entryMarked, entryLine, entryLength + 1);
-  const char marker[] = {kEscapeMarker, 0};
-  replaceAllLimited(entryMarked, "$", marker, kEntryMarkedCapacity);
-  if (!settings.keepPercent) {
-    replaceAll(entryPlain, kScratchCapacity, "%", "%%");
-    replaceAll(entryMarked, kEntryMarkedCapacity, "%", "%%");
-  }
 
   // A run that did not start at entry 0 keeps its current directory, so a
   // fixed one stands in for the real one.
   counters.entryIndex = (int32_t)(flags >> 4);
   setCurrentDirectoryCache("Z:\\work");
-  advanceCounters();
-  computeEntryNames(entryPlain, entryMarked, driveLetterOf(entryPlain));
+  expandAndCompare(perFilePart, templateLength, entryLine, entryLength, withShortcuts, everyRow);
 
-  expandOnce(withShortcuts, perFilePart, templateLength, entryLine, 0);
-  expandOnce(everyRow, perFilePart, templateLength, entryLine, 1);
-  if (strcmp(withShortcuts, everyRow) != 0) {
-    fprintf(stderr, "shortcuts: %s\nevery row: %s\n", withShortcuts, everyRow);
-    abort();
-  }
+  size_t secondLength;
+  const char* secondData = in.field(&secondLength);
+  char* secondLine = acceptableEntry(secondData, secondLength)
+                         ? exactBuffer(secondData, secondLength, kListLineCapacity)
+                         : exactBuffer(entryData, entryLength, kListLineCapacity);
+  expandAndCompare(perFilePart, templateLength, secondLine, strlen(secondLine), withShortcuts,
+                   everyRow);
+  free(secondLine);
 
   releasePlugin();
   free(perFilePart);
   free(entryLine);
-  free(entryPlain);
-  free(entryMarked);
   free(withShortcuts);
   free(everyRow);
   return 0;

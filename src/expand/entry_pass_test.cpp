@@ -85,4 +85,56 @@ TEST_F(EntryPass, EveryRowGivesTheSameTextAsTheShortcuts) {
   }
 }
 
+// A command-line template is prepared at the first entry and reused: each
+// entry must still get its own values, and a value that meets the text in
+// front of it must still make the token the rows make.
+TEST_F(EntryPass, PreparedTemplateGivesTheRowsText) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* entry;
+    const char* expected;
+  } cases[] = {
+      {"first entry", "copy $f $p\\$c-$n", "C:\\a\\b.txt", "copy C:\\a\\b.txt C:\\a\\\\0002b.txt"},
+      {"same template, longer entry", "copy $f $p\\$c-$n", "C:\\long folder\\sub\\name.ext",
+       "copy C:\\long folder\\sub\\name.ext C:\\long folder\\sub\\\\0002name.ext"},
+      {"same template, entry without folder", "copy $f $p\\$c-$n", "x.y",
+       "copy x.y C:\\work\\0002x.y"},
+      // "$v" is empty, so "$c" meets "-": the counter row reads "$c-".
+      {"empty drive joins a counter", "[$c$v-]", "C:\\a\\b.txt", "[0002]"},
+      // "$n" goes in before the counters: "$i" and "-x.txt" make "$i-".
+      {"name joins a counter", "[$i$n]", "C:\\a\\-x.txt", "[2x.txt]"},
+      // "$p1" runs before "$v": the folder comes first, then an empty "$v".
+      {"level row ran before the drive", "[$p$v1]", "C:\\a\\b.txt", "[C:\\a\\1]"},
+      {"every level family", "$p1|$p-1|$p+1|$p*1|$p#1|$p!|$x|$z|$e", "C:\\a\\b\\c.d",
+       "b\\|C:\\a\\|C:\\a\\|\\b\\|b|C:\\a\\b\\|C:\\a\\b\\c|c|d"},
+      {"tokens not of the pass stay", "$d $#q $1 $", "C:\\a\\b.txt", "$d $#q $1 $"},
+  };
+  settings.counterStart = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.noShortcuts = 1;
+    EXPECT_EQ(c.expected, expand(c.entry, c.text, 2));
+    settings.noShortcuts = 0;
+    EXPECT_EQ(c.expected, expand(c.entry, c.text, 2));
+  }
+}
+
+// Where the values would take the text past 65535 bytes, the rows decide
+// which replacements fit: the prepared template must not write them all.
+TEST_F(EntryPass, PreparedTemplateStopsWhereTheRowsStop) {
+  std::string text;
+  for (int i = 0; i < 12000; ++i) text += "$f";
+  const char* entry = "C:\\folder\\name.txt";  // 18 bytes for each 2
+  settings.noShortcuts = 1;
+  std::string everyRow = expand(entry, text.c_str());
+  settings.noShortcuts = 0;
+  std::string shortcuts = expand(entry, text.c_str());
+  EXPECT_LT(everyRow.size(), 65535u);
+  EXPECT_NE(std::string::npos, everyRow.find("$f"));
+  // Compared whole, reported by size: the texts run to 64 KiB.
+  EXPECT_TRUE(everyRow == shortcuts) << everyRow.size() << " bytes against " << shortcuts.size();
+}
+
 }  // namespace
+
