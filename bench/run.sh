@@ -3,12 +3,17 @@
 #
 #   bench/run.sh            everything (workload A host and Wine, workload B)
 #   RUNS=3 bench/run.sh     fewer timed runs per command (default 5)
+#   SKIP_WINE=1 SKIP_B=1 SKIP_PARALLEL=1 ENTRIES_A=200000 RUNS=3 bench/run.sh
+#                           a quick look at the host build on workload A
 #
 # Workload A: the template words  copy $f $p\$d_$c-$n  over ENTRIES_A
 #   (1,000,000) generated Windows paths, options -kx; zelk (host build),
-#   zelk.exe under Wine, the reference awk program, and GNU parallel
-#   --dry-run on a 10,000-line slice as a peer figure. The same list as
-#   UTF-8 and as UTF-16 beside the ANSI one, with each one's ratio to it.
+#   zelk.exe and zelk32.exe under Wine, the reference awk program, the
+#   floor (cat of the list into a file and cat of the reference output into
+#   another: what reading the list and writing the script cost at the
+#   least), and GNU parallel --dry-run on a 10,000-line slice as a peer
+#   figure. The same list as UTF-8 and as UTF-16 beside the ANSI one, with
+#   each one's ratio to it.
 # Workload B: bench/workload_b/bench.ini (five filtered cmd= lines with "$#S"
 #   and "$#m") over ENTRIES_B (100,000) files that exist; zelk (host build)
 #   and the stat + awk reference.
@@ -18,8 +23,14 @@
 # hidden. Timings are hyperfine medians; peak memory comes from
 # /usr/bin/time. The machine is shared: read the ratios, not the seconds.
 #
-# Settings (environment): ZELK, ZELK_EXE, ENTRIES_A, ENTRIES_B, RUNS, AWK,
-# BENCH_WORK (data and outputs, default build/bench), SKIP_WINE=1.
+# The table gives each row's ratio to its reference (awk for A, stat + awk
+# for B), the A rows' ratio to the floor, and the Wine rows' ratio to the
+# host build.
+#
+# Settings (environment): ZELK, ZELK_EXE, ZELK32_EXE, ENTRIES_A, ENTRIES_B,
+# RUNS, WARMUP (untimed runs before each set, default 1), AWK, BENCH_WORK
+# (data and outputs, default build/bench), SKIP_WINE=1, SKIP_B=1,
+# SKIP_PARALLEL=1.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +38,8 @@ bench=$root/bench
 work=${BENCH_WORK:-$root/build/bench}
 zelk=${ZELK:-$root/build/host/zelk}
 zelk_exe=${ZELK_EXE:-$root/build/win64/zelk.exe}
+zelk32_exe=${ZELK32_EXE:-$root/build/win32/zelk32.exe}
+warmup=${WARMUP:-1}
 entries_a=${ENTRIES_A:-1000000}
 entries_b=${ENTRIES_B:-100000}
 runs=${RUNS:-5}
@@ -82,7 +95,14 @@ cat > awk_a.sh <<EOF
 #!/bin/sh
 exec '$awk' -F'\\\\' -v d=$today -v cwd='$work/a' -f '$bench/workload_a.awk' "\$1" > '$work/a/awk.out'
 EOF
-chmod +x zelk_a.sh awk_a.sh
+# The floor: the same bytes read and written by cat, the list into one file
+# and the reference output (made below, before anything is timed) into
+# another.
+cat > floor_a.sh <<EOF
+#!/bin/sh
+cat "\$1" > '$work/a/floor_list.out' && exec cat '$work/a/awk.out' > '$work/a/floor_script.out'
+EOF
+chmod +x zelk_a.sh awk_a.sh floor_a.sh
 
 for list in "$list_a" "$work/a/list_100000.lst"; do
   rm -f tmp/zelk_*.cmd
@@ -93,34 +113,46 @@ done
 same_a=$(cat "same_$(basename "$list_a").txt")
 [ "$same_a" = yes ] || note "workload A: zelk (host) differs from the awk reference"
 
-commands=(-n zelk-host "./zelk_a.sh $list_a" -n awk "./awk_a.sh $list_a")
+# The whole list's reference output stays in awk.out for the floor.
+./awk_a.sh "$list_a"
+commands=(-n zelk-host "./zelk_a.sh $list_a" -n awk "./awk_a.sh $list_a"
+          -n floor "./floor_a.sh $list_a")
 prepare="rm -f $work/a/tmp/zelk_*.cmd"
 
-wine_ok=no
-if [ "${SKIP_WINE:-0}" != 1 ] && [ -f "$zelk_exe" ] && command -v wine >/dev/null; then
+wine_builds=()
+if [ "${SKIP_WINE:-0}" != 1 ] && command -v wine >/dev/null; then
   export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix-bench} WINEDEBUG=-all
   ZELK_WINESERVER_LINGER=1800 sh "$root/cmake/wine-run.sh" --setup
   wine_temp=$(ls -d "$WINEPREFIX"/drive_c/users/*/Temp | head -1)
-  cp "$zelk_exe" "$work/a/zelk.exe"
-  cat > wine_a.sh <<EOF
+  for pair in "zelk-wine:$zelk_exe" "zelk32-wine:$zelk32_exe"; do
+    name=${pair%%:*}
+    exe=${pair#*:}
+    if [ ! -f "$exe" ]; then
+      note "workload A: $name skipped (no $exe)"
+      continue
+    fi
+    cp "$exe" "$work/a/$name.exe"
+    cat > "$name.sh" <<EOF
 #!/bin/sh
-cd '$work/a' && exec wine zelk.exe -kx "\$(basename "\$1")" copy '\$f' '\$p\\\$d_\$c-\$n'
+cd '$work/a' && exec wine $name.exe -kx "\$(basename "\$1")" copy '\$f' '\$p\\\$d_\$c-\$n'
 EOF
-  chmod +x wine_a.sh
-  rm -f "$wine_temp"/zelk_*.cmd
-  ./wine_a.sh "$list_a" || true
-  ./awk_a.sh "$list_a"
-  same_wine=$(same_output "$(ls "$wine_temp"/zelk_*.cmd | head -1)" awk.out)
-  [ "$same_wine" = yes ] || note "workload A: zelk.exe under Wine differs from the awk reference"
-  commands+=(-n zelk-wine "./wine_a.sh $list_a")
+    chmod +x "$name.sh"
+    rm -f "$wine_temp"/zelk_*.cmd
+    "./$name.sh" "$list_a" || true
+    same=$(same_output "$(ls "$wine_temp"/zelk_*.cmd | head -1)" awk.out)
+    echo "$same" > "same_$name.txt"
+    [ "$same" = yes ] || note "workload A: $name differs from the awk reference"
+    rm -f "$wine_temp"/zelk_*.cmd
+    commands+=(-n "$name" "./$name.sh $list_a")
+    wine_builds+=("$name")
+  done
   prepare="$prepare; rm -f $wine_temp/zelk_*.cmd"
-  wine_ok=yes
 else
-  note "workload A: Wine run skipped (SKIP_WINE, no $zelk_exe, or no wine)"
+  note "workload A: Wine runs skipped (SKIP_WINE or no wine)"
 fi
 
 note "workload A: timing $entries_a entries, $runs runs each"
-hyperfine -i -w 1 -r "$runs" --prepare "$prepare" --export-json "$work/json/a.json" \
+hyperfine -i -w "$warmup" -r "$runs" --prepare "$prepare" --export-json "$work/json/a.json" \
   "${commands[@]}" >&2
 record zelk-host "$entries_a" "$(median_of "$work/json/a.json" zelk-host)" \
   "$(rm -f tmp/zelk_*.cmd; peak_kib ./zelk_a.sh "$list_a")" "$same_a"
@@ -129,12 +161,13 @@ record zelk-host "100000" "" \
   "$(cat same_list_100000.lst.txt)"
 record awk-ref "$entries_a" "$(median_of "$work/json/a.json" awk)" \
   "$(peak_kib ./awk_a.sh "$list_a")" reference
-if [ "$wine_ok" = yes ]; then
-  # The program runs in a process that Wine starts, not in a child of time:
-  # its memory is not measured here.
-  record zelk-wine "$entries_a" "$(median_of "$work/json/a.json" zelk-wine)" "" "$same_wine"
-  rm -f "$wine_temp"/zelk_*.cmd
-fi
+record floor "$entries_a" "$(median_of "$work/json/a.json" floor)" "" floor
+# The program runs in a process that Wine starts, not in a child of time:
+# its memory is not measured here.
+for name in ${wine_builds[@]+"${wine_builds[@]}"}; do
+  record "$name" "$entries_a" "$(median_of "$work/json/a.json" "$name")" "" "$(cat "same_$name.txt")"
+done
+[ "${#wine_builds[@]}" = 0 ] || rm -f "$wine_temp"/zelk_*.cmd
 rm -f tmp/zelk_*.cmd
 
 # The same list as UTF-8 (with its byte order mark) and as UTF-16: each
@@ -181,7 +214,9 @@ rm -f tmp/zelk_*.cmd
 
 # GNU parallel as a peer: the same job expressed with its own replacement
 # strings; the output is not the same text, so it is only a speed figure.
-if command -v parallel >/dev/null; then
+if [ "${SKIP_PARALLEL:-0}" = 1 ]; then
+  note "GNU parallel peer figure skipped (SKIP_PARALLEL)"
+elif command -v parallel >/dev/null; then
   cat > parallel_a.sh <<EOF
 #!/bin/sh
 exec parallel --will-cite --dry-run -a "\$1" copy {} {//}/${today}_{#}{/} > '$work/a/parallel.out'
@@ -197,6 +232,9 @@ else
 fi
 
 # ---------------------------------------------------------------- workload B
+if [ "${SKIP_B:-0}" = 1 ]; then
+  note "workload B skipped (SKIP_B)"
+else
 cd "$work/b"
 list_b=$work/b/list_$entries_b.lst
 if [ ! -f "$work/b/tree_$entries_b.done" ]; then
@@ -241,7 +279,7 @@ if [ "$status" = 1 ] && ls tmp/zelk_*.cmd >/dev/null 2>&1; then
     note "workload B: $((with_list - without)) file queries for $entries_real entries" \
          "($with_list with the list, $without with an empty list)"
   fi
-  hyperfine -i -w 1 -r "$runs" --prepare "rm -f $work/b/tmp/zelk_*.cmd" \
+  hyperfine -i -w "$warmup" -r "$runs" --prepare "rm -f $work/b/tmp/zelk_*.cmd" \
     --export-json "$work/json/b.json" -n zelk-host-B "./zelk_b.sh $list_b" \
     -n stat+awk-ref-B "./ref_b.sh $list_b" >&2
   record zelk-host-B "$entries_b" "$(median_of "$work/json/b.json" zelk-host-B)" \
@@ -252,28 +290,43 @@ if [ "$status" = 1 ] && ls tmp/zelk_*.cmd >/dev/null 2>&1; then
 else
   note "workload B: zelk -I bench.ini LIST Bench did not produce a batch file (status $status)"
 fi
+fi
 
 # ---------------------------------------------------------------- table
 python3 - "$results" <<'EOF'
 import sys
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
+def per_entry(tool):
+    for t, entries, median, peak, same in rows:
+        if t == tool and median:
+            return float(median) / int(entries)
+    return None
 refs = {}
 for tool, entries, median, peak, same in rows:
     if same == "reference" and median:
         refs[tool[-2:] == "-B"] = float(median) / int(entries)
-print("| tool | entries | median s | entries/s | peak RSS | ratio to awk | same output |")
-print("|---|---:|---:|---:|---:|---:|---|")
+floor = per_entry("floor")
+host = per_entry("zelk-host")
+def ratio(value, base):
+    return "%.2f" % (value / base) if value is not None and base else "-"
+print("| tool | entries | median s | entries/s | peak RSS | ratio to reference |"
+      " ratio to floor | ratio to host build | same output |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|---|")
 for tool, entries, median, peak, same in rows:
     n = int(entries)
-    rate = ratio = sec = "-"
+    rate = sec = "-"
+    value = None
     if median:
         m = float(median)
         sec, rate = "%.3f" % m, "%.0f" % (n / m)
-        ref = refs.get(tool[-2:] == "-B")
-        if ref:
-            ratio = "%.2f" % ((m / n) / ref)
+        value = m / n
+    workload_b = tool[-2:] == "-B"
+    to_ref = ratio(value, refs.get(workload_b)) if tool != "floor" else "-"
+    to_floor = ratio(value, floor) if not workload_b and tool != "parallel-dry-run" else "-"
+    to_host = ratio(value, host) if tool.endswith("-wine") else "-"
     rss = "%.1f MiB" % (int(peak) / 1024) if peak else "-"
-    print("| %s | %d | %s | %s | %s | %s | %s |" % (tool, n, sec, rate, rss, ratio, same))
+    print("| %s | %d | %s | %s | %s | %s | %s | %s | %s |" %
+          (tool, n, sec, rate, rss, to_ref, to_floor, to_host, same))
 EOF
 echo
 cat "$notes"
