@@ -315,6 +315,30 @@ size_t trimListLine(char* line, char** start) {
   return (size_t)(end - begin);
 }
 
+namespace {
+
+// What each byte value can mean to checkListEntry, looked up once per byte:
+// nearly every byte of a name is plain, and this runs for every entry.
+const unsigned char kPlainByte = 0;
+const unsigned char kHighByte = 0xFF;  // may lead a two-byte character
+
+struct EntryByteKinds {
+  unsigned char of[256];
+  constexpr EntryByteKinds() : of() {
+    for (int c = 0; c < 256; ++c) {
+      unsigned char kind = kPlainByte;
+      if (c < 0x20) kind = kEntryControl;
+      else if (c == '?' || c == '*') kind = kEntryWildcard;
+      else if (c == '"' || c == '<' || c == '>' || c == '|') kind = kEntryReserved;
+      else if (c >= 0x80) kind = kHighByte;
+      of[c] = kind;
+    }
+  }
+};
+constexpr EntryByteKinds kEntryByteKinds;
+
+}  // namespace
+
 ListEntryFault checkListEntry(const char* entry, size_t length, unsigned codePage) {
   // The "?" of a "\\?\" prefix is the one a long path must hold.
   size_t from = 0;
@@ -323,18 +347,20 @@ ListEntryFault checkListEntry(const char* entry, size_t length, unsigned codePag
     from = 4;
   for (size_t i = 0; i < length; ++i) {
     unsigned char c = (unsigned char)entry[i];
-    if (c < 0x20) return kEntryControl;
+    unsigned char kind = kEntryByteKinds.of[c];
+    if (kind == kPlainByte) continue;
+    if (kind == kEntryControl) return kEntryControl;
     if (i < from) continue;
-    // The second byte of a two-byte character may be the byte of "|" (or,
-    // in some code pages, of other ASCII characters): it is part of the
-    // letter, not a character of its own.
-    if (c >= 0x80 && codePage != kUtf8CodePage && i + 1 < length &&
-        platformIsLeadByte(codePage, c)) {
-      if ((unsigned char)entry[++i] < 0x20) return kEntryControl;
+    if (kind == kHighByte) {
+      // The second byte of a two-byte character may be the byte of "|" (or,
+      // in some code pages, of other ASCII characters): it is part of the
+      // letter, not a character of its own.
+      if (i + 1 < length && codePage != kUtf8CodePage && platformIsLeadByte(codePage, c) &&
+          (unsigned char)entry[++i] < 0x20)
+        return kEntryControl;
       continue;
     }
-    if (c == '?' || c == '*') return kEntryWildcard;
-    if (c == '"' || c == '<' || c == '>' || c == '|') return kEntryReserved;
+    return (ListEntryFault)kind;
   }
   return kEntrySound;
 }
