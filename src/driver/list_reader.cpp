@@ -1,5 +1,9 @@
 #include "driver/list_reader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <ctype.h>
 #include <string.h>
 
@@ -346,6 +350,19 @@ ListEntryFault checkListEntry(const char* entry, size_t length, unsigned codePag
       entry[3] == '\\')
     from = 4;
   for (size_t i = 0; i < length; ++i) {
+#if defined(__SSE2__)
+    // Sixteen plain bytes at a time: none below 0x20 or from 0x80 on (both
+    // below 0x20 as signed bytes) and none of the six signs.
+    while (i >= from && i + 16 <= length) {
+      __m128i bytes = _mm_loadu_si128((const __m128i*)(entry + i));
+      __m128i odd = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+      static const char kSigns[] = {'?', '*', '"', '<', '>', '|'};
+      for (char sign : kSigns) odd = _mm_or_si128(odd, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(sign)));
+      if (_mm_movemask_epi8(odd) != 0) break;
+      i += 16;
+    }
+    if (i >= length) break;
+#endif
     unsigned char c = (unsigned char)entry[i];
     unsigned char kind = kEntryByteKinds.of[c];
     if (kind == kPlainByte) continue;

@@ -305,6 +305,32 @@ TEST(ListReader, TrailBytesOfDoubleByteCharacters) {
     EXPECT_EQ(c.fault, checkListEntry(c.entry, strlen(c.entry), c.codePage)) << c.name;
 }
 
+// Long names are looked at many bytes at a time: a sign is found wherever
+// it stands, in the first block, inside one, or in the short rest.
+TEST(ListReader, EntryCheckFindsASignAtEveryPlace) {
+  struct Sign {
+    char byte;
+    ListEntryFault fault;
+  } signs[] = {{'\x01', kEntryControl}, {'\x1f', kEntryControl}, {'?', kEntryWildcard},
+               {'*', kEntryWildcard},   {'"', kEntryReserved},    {'<', kEntryReserved},
+               {'>', kEntryReserved},   {'|', kEntryReserved}};
+  const std::string plain = "C:\\folder\\a rather long file name, no sign.txt";
+  EXPECT_EQ(kEntrySound, checkListEntry(plain.c_str(), plain.size(), 1252));
+  for (const Sign& sign : signs) {
+    for (size_t at = 0; at < plain.size(); ++at) {
+      std::string entry = plain;
+      entry[at] = sign.byte;
+      EXPECT_EQ(sign.fault, checkListEntry(entry.c_str(), entry.size(), 1252))
+          << "byte " << (int)sign.byte << " at " << at;
+    }
+  }
+  // A cp932 letter whose second byte is "|" is no sign, past the first
+  // block too; its lead byte stops the block.
+  std::string letters = std::string(20, 'a') + "\x83|" + std::string(20, 'b');
+  EXPECT_EQ(kEntrySound, checkListEntry(letters.c_str(), letters.size(), 932));
+  EXPECT_EQ(kEntryReserved, checkListEntry(letters.c_str(), letters.size(), 1252));
+}
+
 TEST(ListReader, CtrlZEndsTheList) {
   struct Case {
     const char* name;
