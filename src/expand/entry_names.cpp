@@ -305,6 +305,9 @@ void computeEntryNames(const char* entryPlain, const char* entryMarked, char dri
   }
 
   splitExtension(entryPlain, entryMarked, length, nameStart, hasFolder);
+  // Every path value is a piece of the entry or of its folder.
+  e.valuesHoldMarker = memchr(entryMarked, kEscapeMarker, length) != 0 ||
+                       memchr(e.folderMarked, kEscapeMarker, e.folderLength) != 0;
   e.folderNoDrive = driveLetter && e.folderLength >= 2 ? e.folderMarked + 2 : e.folderMarked;
 
   // The debug trace shows the levels of every entry, so make them now.

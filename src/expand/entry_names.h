@@ -18,6 +18,9 @@ struct EntryNames {
   size_t nameStart;         // offset of the name in the entry
   char driveText[2];        // the drive letter, or the empty text
   size_t folderLength;
+  // Whether a path value may hold kEscapeMarker (a "$" of the entry or of
+  // the current directory).
+  bool valuesHoldMarker;
   char folderMarked[kFolderCapacity];
   char folderPlain[kFolderCapacity];
   // Plain forms handed to the line filters.

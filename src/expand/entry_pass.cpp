@@ -92,6 +92,7 @@ struct EntryPlan {
   uint32_t literalStart[kMaxPieces];
   uint32_t literalLength[kMaxPieces];
   int16_t row[kMaxPieces];
+  bool sourceHasMarker;
   int usedCount;
   int used[kPlanRows];
   int occurrences[kPlanRows];
@@ -156,6 +157,7 @@ void preparePlan(const char* text, size_t length, bool rawKey) {
   }
   const char* source = plan.source;
   plan.sourceLength = strlen(source);
+  plan.sourceHasMarker = memchr(source, kEscapeMarker, plan.sourceLength) != 0;
   plan.pieceCount = 0;
   plan.usedCount = 0;
   for (int row = 0; row < kPlanRows; ++row) {
@@ -183,6 +185,22 @@ void preparePlan(const char* text, size_t length, bool rawKey) {
 // Writes the plan's text for the current entry into text. False, with text
 // untouched, when the rows could run out of room on the way: the rows then
 // decide which replacements fit.
+// memcpy for the short runs and values of a template, without a call for
+// each: two overlapping fixed-size copies cover any length up to 16.
+inline void copyShort(char* out, const char* from, size_t length) {
+  if (length >= 8 && length <= 16) {
+    memcpy(out, from, 8);
+    memcpy(out + length - 8, from + length - 8, 8);
+  } else if (length >= 4 && length < 8) {
+    memcpy(out, from, 4);
+    memcpy(out + length - 4, from + length - 4, 4);
+  } else if (length < 4) {
+    for (size_t i = 0; i < length; ++i) out[i] = from[i];
+  } else {
+    memcpy(out, from, length);
+  }
+}
+
 bool applyPlan(char* text) {
   const char* value[kPlanRows];
   size_t valueLength[kPlanRows];
@@ -205,11 +223,11 @@ bool applyPlan(char* text) {
   if (longest + 1 > kEntryLimit) return false;
   char* out = text;
   for (int i = 0; i < plan.pieceCount; ++i) {
-    memcpy(out, plan.source + plan.literalStart[i], plan.literalLength[i]);
+    copyShort(out, plan.source + plan.literalStart[i], plan.literalLength[i]);
     out += plan.literalLength[i];
     int row = plan.row[i];
     if (row < 0) break;
-    memcpy(out, value[row], valueLength[row]);
+    copyShort(out, value[row], valueLength[row]);
     out += valueLength[row];
   }
   *out = 0;
@@ -231,8 +249,11 @@ bool expandByPlan(char* text, bool rawKey) {
 
 // The stages after the counters: file information, plug-in, quoting of the
 // guarded values, and the markers back to "$". facts describe the text as
-// the pass first saw it.
-void finishEntry(char* text, const char* entryLine, TextFacts facts) {
+// the pass first saw it; without mayHoldMarker the text holds no marker
+// unless those stages put one in.
+void finishEntry(char* text, const char* entryLine, TextFacts facts, bool mayHoldMarker) {
+  // Their values may bring markers of their own.
+  bool valueStages = facts.hasDollar && (facts.holds(kFileInfoLead) || facts.holds(kPluginLead));
   if (facts.hasDollar) {
     // Stale bits would cost a file query or a plug-in call here, so these
     // two groups are decided on a fresh look.
@@ -246,8 +267,7 @@ void finishEntry(char* text, const char* entryLine, TextFacts facts) {
   // The values are in place: quote those the interpreter would act on.
   if (facts.hasGuard) settleEntryGuards(text);
   if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
-  // Markers come from the template, from "$$" and from names with a "$".
-  if (facts.hasMarker || facts.hasDollar) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
+  if (mayHoldMarker || valueStages) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
 }
 
 // The pass with every stage run, whatever the text holds: what the
@@ -279,7 +299,10 @@ void expandForEntry(char* text, const char* entryLine) {
   }
   // An encoded template: the plan holds everything up to the counters.
   if (!settings.iniMode && expandByPlan(text, true)) {
-    finishEntry(text, entryLine, plan.rawFacts);
+    // Markers come from the template, from "$$" (both in the plan's text)
+    // and from the entry's values.
+    finishEntry(text, entryLine, plan.rawFacts,
+                plan.sourceHasMarker || entryNames.valuesHoldMarker);
     return;
   }
   TextFacts facts;
@@ -313,5 +336,6 @@ void expandForEntry(char* text, const char* entryLine) {
       }
     }
   }
-  finishEntry(text, entryLine, facts);
+  // Markers come from the template, from "$$" and from names with a "$".
+  finishEntry(text, entryLine, facts, facts.hasMarker || facts.hasDollar);
 }

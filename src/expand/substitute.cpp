@@ -122,20 +122,27 @@ const char* outputNameValue() {
 }
 
 // "%li", "%04li" or "%09li" (width 0, 4 or 9) of a 32-bit value, the sign
-// counted in the width as printf does. This runs for every entry, where a
-// call into the printf machinery cost more than all the path rows together.
-void formatCounter(char* out, long value, int width) {
-  unsigned long magnitude = value < 0 ? 0ul - (unsigned long)value : (unsigned long)value;
+// counted in the width as printf does; returns the length. This runs for
+// every entry, where a call into the printf machinery cost more than all
+// the path rows together.
+size_t formatCounter(char* out, long value, int width) {
+  // The values are 32-bit, and 32-bit division is the cheaper one.
+  uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
+  // Digits from the back of a scratch text, then padded in front.
   char digits[24];
-  int count = 0;
+  char* first = digits + sizeof digits;
   do {
-    digits[count++] = (char)('0' + magnitude % 10);
+    *--first = (char)('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) *out++ = '-';
-  for (int pad = width - count - (value < 0 ? 1 : 0); pad > 0; --pad) *out++ = '0';
-  while (count > 0) *out++ = digits[--count];
-  *out = 0;
+  int count = (int)(digits + sizeof digits - first);
+  char* at = out;
+  if (value < 0) *at++ = '-';
+  for (int pad = width - count - (value < 0 ? 1 : 0); pad > 0; --pad) *at++ = '0';
+  memcpy(at, first, (size_t)count);
+  at += count;
+  *at = 0;
+  return (size_t)(at - out);
 }
 
 void replaceCounterRows(char* text, size_t capacity, DollarFollowers* followers) {
@@ -267,8 +274,7 @@ const char* counterRowToken(int row) { return kCounterTokens[row]; }
 size_t formatCounterRow(int row, char* out) {
   static const int kWidths[] = {0, 4, 9};
   long value = row < 3 ? (long)counters.entryIndex : (long)counters.fileCounter;
-  formatCounter(out, value, kWidths[row % 3]);
-  return strlen(out);
+  return formatCounter(out, value, kWidths[row % 3]);
 }
 
 void replaceParameterTokens(char* text, size_t limit, size_t paramLimit) {

@@ -1,6 +1,7 @@
 #include "expand/substitute.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -149,6 +150,36 @@ TEST_F(Globals, UnmarkCoversWholeBuffer) {
   char buffer[64] = "\x01" "a$$";
   expandGlobalsAndUnmark(buffer, sizeof buffer, 0);
   EXPECT_STREQ("$a$", buffer);
+}
+
+// The counters are formatted without printf; they must give printf's text
+// for every 32-bit value, the sign counted in the width.
+TEST(Counters, SameTextAsPrintf) {
+  const int32_t values[] = {0,         1,           -1,         9,          10,
+                            -10,       999,         -999,       1000,       9999,
+                            -9999,     12345,       99999999,   -99999999,  999999999,
+                            1000000000, -1000000000, 2147483647, -2147483647 - 1};
+  static const char* const kFormats[] = {"%li", "%04li", "%09li"};
+  for (int32_t value : values) {
+    resetRunState();
+    counters.entryIndex = value;
+    counters.fileCounter = value;
+    char text[128] = "$i-|$c-|$C-|$i|$c|$C";
+    replaceCounterTokens(text);
+    std::string expected;
+    for (int row = 0; row < 6; ++row) {
+      char number[32];
+      snprintf(number, sizeof number, kFormats[row % 3], (long)value);
+      if (row > 0) expected += "|";
+      expected += number;
+    }
+    EXPECT_EQ(expected, text) << value;
+    char one[kCounterTextCapacity];
+    for (int row = 0; row < kCounterRowCount; ++row) {
+      size_t length = formatCounterRow(row, one);
+      EXPECT_EQ(strlen(one), length) << value << " row " << row;
+    }
+  }
 }
 
 TEST(Quoting, NeedsQuoting) {
