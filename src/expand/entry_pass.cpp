@@ -1,3 +1,24 @@
+// The per-entry pass: the text built for one list entry goes through "$$",
+// the parameters (named commands), the path rows, the counters, the file
+// information and plug-in groups, the quoting of guarded values and the
+// markers back to "$", in that order.
+//
+// How it stays cheap for a million entries:
+// - An encoded template is the same text for every entry, so it is
+//   prepared once (EntryPlan below): "$$" done, the text cut into literal
+//   runs and tokens, each token tagged with the row of the path or counter
+//   table that would take it. Each entry then costs one copy of every run
+//   and value, with lengths known, instead of one walk of the text per row
+//   and a move of its tail at every hit. A named command's text is prepared
+//   after its parameters are in, and prepared again only when the selected
+//   lines change.
+// - The prepared form is used only where it gives the rows' bytes exactly
+//   (see valueMayJoin and the room check in applyPlan); elsewhere the rows
+//   run. settings.noShortcuts runs every stage and row, and the shortcuts
+//   fuzz target compares the two.
+// - One walk (TextFacts) tells which stages can have work at all; the file
+//   information and plug-in groups are decided on a fresh walk, as a stale
+//   answer there would cost a file query or a plug-in call.
 #include "expand/entry_pass.h"
 
 #include <stdint.h>

@@ -1,3 +1,22 @@
+// The substitution engine: every pass replaces a fixed list of tokens, one
+// row at a time in a fixed order, each row a replace-all over the text in
+// place. The order is the meaning ("$i-" before "$i", "$$" first), so the
+// token tables below are the one place that states it; other code that
+// finds tokens itself (the prepared templates of the per-entry pass) reads
+// the rows through counterRowToken and formatCounterRow, never a copy.
+//
+// Why it is fast enough without a tokenizer:
+// - Scan set: a row's search hops from one "$" to the next with findByte
+//   (SSE2, or eight bytes per step), never through the C runtime, whose
+//   strchr/strstr walk a byte per step on some systems.
+// - Skip set: DollarFollowers holds every byte that follows a "$" in the
+//   text. A row whose second byte is not in it cannot match and is skipped
+//   without a walk. The set only needs a fresh walk when a replacement can
+//   make a new "$" pair: a value with a "$" in it, or a "$" already right
+//   before a token ("$$" in the set). Stale bits cost a walk, never a
+//   missed token.
+// - Counters are formatted by hand: printf cost more per entry than all
+//   path rows together.
 #include "expand/substitute.h"
 
 #include <stdint.h>
