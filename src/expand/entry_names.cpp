@@ -3,10 +3,10 @@
 // clears whole buffers: every copy is only as long as the text it copies, and
 // the eighteen level texts are only made when a text uses a level token.
 //
-// Inside: one look at the entry finds its length, last backslash and last
-// "."; the parts are then offsets into the entry (name, extension) or short
-// copies (folder, entry without extension), and their lengths are kept so
-// that a prepared template copies a value without measuring it. The path
+// Inside: the entry's length, its last backslash and the last "." after it
+// place the parts; they are offsets into the entry (name, extension) or
+// short copies (folder, entry without extension), and their lengths are
+// kept so that a prepared template copies a value without measuring it. The path
 // token table (kPathRows) is the one statement of which token means which
 // part and in which order they are replaced: the row-by-row replacement
 // here and the prepared templates of the per-entry pass both read it.
