@@ -16,6 +16,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/run_state.h"
 #include "common/text.h"
 #include "expand/substitute.h"
@@ -34,6 +38,7 @@ int cwdCached;
 size_t cwdLength;
 char cwdPlain[kFolderCapacity];
 char cwdMarked[kFolderCapacity];
+bool cwdHasMarker;
 
 // The path tokens in the order the per-entry pass replaces them. Every
 // longer "$p" form comes before "$p", so "$p1" is always the level token.
@@ -78,6 +83,7 @@ void readCurrentDirectory() {
   cwdLength = strlen(cwdPlain);
   for (size_t i = 0; i <= cwdLength; ++i)
     cwdMarked[i] = cwdPlain[i] == '$' ? kEscapeMarker : cwdPlain[i];
+  cwdHasMarker = memchr(cwdMarked, kEscapeMarker, cwdLength) != 0;
   cwdCached = 1;
 }
 
@@ -88,10 +94,10 @@ void useCurrentDirectory() {
   entryNames.folderLength = cwdLength;
 }
 
+// dot: the last "." of the name, or null.
 void splitExtension(const char* plain, const char* marked, size_t length, size_t nameStart,
-                    int hasFolder) {
+                    int hasFolder, const char* dot) {
   EntryNames& e = entryNames;
-  const char* dot = strrchr(marked + nameStart, '.');
   size_t dotAt = dot ? (size_t)(dot - marked) : length;
   if (settings.debugMode) printf("%s %s\n", "[DEBUG] get extension: ", plain + dotAt);
 
@@ -123,6 +129,61 @@ void copyFolderName(char* out, const char* folder, size_t from) {
   size_t length = end ? (size_t)(end - folder) - from : entryNames.folderLength - from;
   copyBytes(out, kLevelCapacity, folder + from, length);
 }
+
+// What computeEntryNames needs to know of an entry before it splits it.
+struct EntryShape {
+  size_t length;
+  const char* lastSlash;  // the last backslash, or null
+  const char* lastDot;    // the last ".", or null
+  bool marker;            // holds kEscapeMarker
+};
+
+#if defined(__SSE2__)
+#if defined(__GNUC__)
+#define ZELK_WHOLE_BLOCK_READS __attribute__((no_sanitize_address))
+#else
+#define ZELK_WHOLE_BLOCK_READS
+#endif
+// One walk in aligned 16-byte blocks instead of strlen, two strrchr and a
+// memchr: some C runtimes (msvcrt) take each of those a byte per step. An
+// aligned block never crosses a page, so the bytes read past the
+// terminator inside the last one are harmless (the sanitizer is told so).
+ZELK_WHOLE_BLOCK_READS EntryShape measureEntry(const char* entry) {
+  EntryShape shape = {0, 0, 0, false};
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i slash = _mm_set1_epi8('\\');
+  const __m128i dot = _mm_set1_epi8('.');
+  const __m128i marker = _mm_set1_epi8(kEscapeMarker);
+  uintptr_t skew = (uintptr_t)entry & 15;
+  const char* block = entry - skew;
+  unsigned inFront = ~0u << skew;  // bytes of the first block before entry
+  for (;; block += 16, inFront = ~0u) {
+    __m128i bytes = _mm_load_si128((const __m128i*)block);
+    unsigned ends = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) & inFront;
+    // Bytes from the terminator on do not count.
+    unsigned valid = ends ? inFront & ((ends & (0u - ends)) - 1) : inFront;
+    unsigned slashes = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, slash)) & valid;
+    unsigned dots = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, dot)) & valid;
+    unsigned markers = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, marker)) & valid;
+    if (slashes) shape.lastSlash = block + 31 - __builtin_clz(slashes);
+    if (dots) shape.lastDot = block + 31 - __builtin_clz(dots);
+    if (markers) shape.marker = true;
+    if (ends) {
+      shape.length = (size_t)(block + __builtin_ctz(ends) - entry);
+      return shape;
+    }
+  }
+}
+#else
+EntryShape measureEntry(const char* entry) {
+  EntryShape shape;
+  shape.length = strlen(entry);
+  shape.lastSlash = strrchr(entry, '\\');
+  shape.lastDot = strrchr(entry, '.');
+  shape.marker = memchr(entry, kEscapeMarker, shape.length) != 0;
+  return shape;
+}
+#endif
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -274,6 +335,7 @@ void setCurrentDirectoryCache(const char* directory) {
   cwdLength = strlen(cwdPlain);
   for (size_t i = 0; i <= cwdLength; ++i)
     cwdMarked[i] = cwdPlain[i] == '$' ? kEscapeMarker : cwdPlain[i];
+  cwdHasMarker = memchr(cwdMarked, kEscapeMarker, cwdLength) != 0;
   cwdCached = 1;
 }
 
@@ -290,9 +352,10 @@ void computeEntryNames(const char* entryPlain, const char* entryMarked, char dri
 
   // Both forms have the same length and differ only in the marker, so an
   // offset found in one holds for the other.
-  size_t length = strlen(entryMarked);
+  EntryShape shape = measureEntry(entryMarked);
+  size_t length = shape.length;
   e.entryLength = length;
-  const char* lastSlash = strrchr(entryMarked, '\\');
+  const char* lastSlash = shape.lastSlash;
   // A lone backslash in front ("\file") is not a folder part.
   int hasFolder = lastSlash && lastSlash != entryMarked;
   size_t nameStart = 0;
@@ -312,10 +375,12 @@ void computeEntryNames(const char* entryPlain, const char* entryMarked, char dri
     printf("%s %s\n", "[DEBUG] get filename: ", entryPlain + from);
   }
 
-  splitExtension(entryPlain, entryMarked, length, nameStart, hasFolder);
-  // Every path value is a piece of the entry or of its folder.
-  e.valuesHoldMarker = memchr(entryMarked, kEscapeMarker, length) != 0 ||
-                       memchr(e.folderMarked, kEscapeMarker, e.folderLength) != 0;
+  // The last "." of the name: one before the name's start is in the folder.
+  const char* dot = shape.lastDot && shape.lastDot >= entryMarked + nameStart ? shape.lastDot : 0;
+  splitExtension(entryPlain, entryMarked, length, nameStart, hasFolder, dot);
+  // Every path value is a piece of the entry or of its folder, and a folder
+  // part is a piece of the entry.
+  e.valuesHoldMarker = shape.marker || (!hasFolder && cwdHasMarker);
   e.folderNoDrive = driveLetter && e.folderLength >= 2 ? e.folderMarked + 2 : e.folderMarked;
 
   // The debug trace shows the levels of every entry, so make them now.

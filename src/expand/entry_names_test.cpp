@@ -375,4 +375,47 @@ TEST_F(EntryNamesTest, DebugTrace) {
       << out;
 }
 
+// The entry is measured many bytes at a time: its parts must come out the
+// same wherever its backslashes, dots and "$" stand, and wherever the entry
+// starts in memory. The expected parts are worked out byte by byte here.
+TEST_F(EntryNamesTest, PartsDoNotDependOnWhereBytesFall) {
+  static char buffers[2][64 + 16];
+  const char kLetters[] = {'\\', '.', '\x01', 'a'};
+  for (size_t offset = 0; offset < 16; ++offset) {
+    for (size_t length = 1; length <= 40; length += 3) {
+      for (size_t at = 0; at < length; ++at) {
+        for (char letter : kLetters) {
+          // Around the entry, bytes it must not be measured by.
+          for (size_t i = 0; i < sizeof buffers[0]; ++i)
+            buffers[0][i] = buffers[1][i] = ".\\\x01"[i % 3];
+          char* marked = buffers[0] + offset;
+          char* plain = buffers[1] + offset;
+          for (size_t i = 0; i < length; ++i) marked[i] = (char)('b' + i % 20);
+          // A fixed backslash in the middle keeps a folder part for most rows.
+          if (length > 6) marked[length / 2] = '\\';
+          marked[at] = letter;
+          marked[length] = 0;
+          for (size_t i = 0; i <= length; ++i) plain[i] = marked[i] == '\x01' ? '$' : marked[i];
+          counters.entryIndex = 1;
+          computeEntryNames(plain, marked, 0);
+
+          const char* slash = strrchr(marked, '\\');
+          bool hasFolder = slash && slash != marked;
+          size_t nameStart = hasFolder ? (size_t)(slash - marked) + 1 : 0;
+          const char* dot = strrchr(marked + nameStart, '.');
+          bool hasExtension = dot && dot != marked;
+          SCOPED_TRACE(std::string("entry ") + marked + " offset " + std::to_string(offset));
+          EXPECT_EQ(length, entryNames.entryLength);
+          EXPECT_EQ(nameStart, entryNames.nameStart);
+          EXPECT_EQ(marked + nameStart, entryNames.nameMarked);
+          EXPECT_EQ(hasExtension ? dot + 1 : marked + length, entryNames.extensionMarked);
+          EXPECT_EQ(memchr(marked, '\x01', length) != 0, entryNames.valuesHoldMarker);
+          if (hasFolder) EXPECT_EQ(nameStart, entryNames.folderLength);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
+

@@ -255,16 +255,29 @@ bool applyPlan(char* text) {
   return true;
 }
 
-bool planMatches(const char* text, size_t length, bool rawKey) {
-  return plan.made && plan.rawKey == rawKey && plan.keyLength == length &&
-         memcmp(plan.key, text, length) == 0;
+// Whether the plan was made for text. The key holds no NUL, so a shorter
+// text differs at its terminator; text is a whole kCommandCapacity buffer,
+// so the words read stay inside it. Compared a word at a time here, as
+// some C runtimes (msvcrt) take strlen and memcmp a byte per step.
+bool planMatches(const char* text, bool rawKey) {
+  if (!plan.made || plan.rawKey != rawKey) return false;
+  size_t length = plan.keyLength;
+  size_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    uint64_t mine, theirs;
+    memcpy(&mine, plan.key + at, 8);
+    memcpy(&theirs, text + at, 8);
+    if (mine != theirs) return false;
+  }
+  for (; at < length; ++at)
+    if (plan.key[at] != text[at]) return false;
+  return text[length] == 0;
 }
 
 // The path and counter stages through the plan for text; false when the
 // rows must do them.
 bool expandByPlan(char* text, bool rawKey) {
-  size_t length = strlen(text);
-  if (!planMatches(text, length, rawKey)) preparePlan(text, length, rawKey);
+  if (!planMatches(text, rawKey)) preparePlan(text, strlen(text), rawKey);
   return plan.usable && applyPlan(text);
 }
 

@@ -158,8 +158,8 @@ size_t formatCounter(char* out, long value, int width) {
   char* at = out;
   if (value < 0) *at++ = '-';
   for (int pad = width - count - (value < 0 ? 1 : 0); pad > 0; --pad) *at++ = '0';
-  memcpy(at, first, (size_t)count);
-  at += count;
+  // At most ten digits: a call into the C runtime would cost more.
+  for (int i = 0; i < count; ++i) *at++ = first[i];
   *at = 0;
   return (size_t)(at - out);
 }
