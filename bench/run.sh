@@ -293,9 +293,26 @@ fi
 fi
 
 # ---------------------------------------------------------------- table
-python3 - "$results" <<'EOF'
-import sys
+python3 - "$results" "$work/json" <<'EOF'
+import json, os, sys
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
+# CPU time (user + system, mean of the timed runs) from hyperfine's JSON:
+# on a shared machine it moves less than the wall time. Wine's rows have
+# none: part of their work is done by wineserver, which is no child of the
+# timed command.
+sources = {"zelk-host": ("a", "zelk-host"), "awk-ref": ("a", "awk"), "floor": ("a", "floor"),
+           "zelk-host-B": ("b", "zelk-host-B"), "stat+awk-ref-B": ("b", "stat+awk-ref-B")}
+def cpu_of(tool, entries):
+    if tool not in sources or entries == "100000" and tool == "zelk-host":
+        return None
+    name, command = sources[tool]
+    path = os.path.join(sys.argv[2], name + ".json")
+    if not os.path.exists(path):
+        return None
+    for r in json.load(open(path))["results"]:
+        if r["command"] == command:
+            return r["user"] + r["system"]
+    return None
 def per_entry(tool):
     for t, entries, median, peak, same in rows:
         if t == tool and median:
@@ -307,11 +324,18 @@ for tool, entries, median, peak, same in rows:
         refs[tool[-2:] == "-B"] = float(median) / int(entries)
 floor = per_entry("floor")
 host = per_entry("zelk-host")
+cpu = {(t, e): cpu_of(t, e) for t, e, _, _, _ in rows}
+cpu_floor = cpu.get(("floor", rows[0][1])) if rows else None
+cpu_refs = {}
+for tool, entries, median, peak, same in rows:
+    if same == "reference" and cpu[(tool, entries)]:
+        cpu_refs[tool[-2:] == "-B"] = cpu[(tool, entries)]
 def ratio(value, base):
     return "%.2f" % (value / base) if value is not None and base else "-"
 print("| tool | entries | median s | entries/s | peak RSS | ratio to reference |"
-      " ratio to floor | ratio to host build | same output |")
-print("|---|---:|---:|---:|---:|---:|---:|---:|---|")
+      " ratio to floor | ratio to host build | cpu s | cpu ratio to reference |"
+      " cpu ratio to floor | same output |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
 for tool, entries, median, peak, same in rows:
     n = int(entries)
     rate = sec = "-"
@@ -325,8 +349,13 @@ for tool, entries, median, peak, same in rows:
     to_floor = ratio(value, floor) if not workload_b and tool != "parallel-dry-run" else "-"
     to_host = ratio(value, host) if tool.endswith("-wine") else "-"
     rss = "%.1f MiB" % (int(peak) / 1024) if peak else "-"
-    print("| %s | %d | %s | %s | %s | %s | %s | %s | %s |" %
-          (tool, n, sec, rate, rss, to_ref, to_floor, to_host, same))
+    c = cpu[(tool, entries)]
+    cpu_sec = "%.3f" % c if c is not None else "-"
+    cpu_ref = ratio(c, cpu_refs.get(workload_b)) if tool != "floor" else "-"
+    cpu_to_floor = ratio(c, cpu_floor) if not workload_b else "-"
+    print("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" %
+          (tool, n, sec, rate, rss, to_ref, to_floor, to_host, cpu_sec, cpu_ref,
+           cpu_to_floor, same))
 EOF
 echo
 cat "$notes"
