@@ -85,8 +85,13 @@ void expandOnce(char* out, const char* perFilePart, size_t templateLength,
   settings.noShortcuts = noShortcuts;
   fileInfo.computed = 0;
   memcpy(out, perFilePart, templateLength + 1);
-  expandForEntry(out, entryLine);
+  size_t length = expandForEntry(out, entryLine);
   settings.noShortcuts = 0;
+  // The batch writer writes as many bytes as the pass says the text holds.
+  if (length != strlen(out)) {
+    fprintf(stderr, "length %zu for a text of %zu bytes: %s\n", length, strlen(out), out);
+    abort();
+  }
 }
 
 // The next entry of the run: its forms and name parts, then the pass with

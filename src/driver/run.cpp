@@ -379,8 +379,8 @@ void writeEntry(const char* entryLine, size_t length, size_t templateLength,
     templateLength = strlen(work.perFilePart);
   }
   memcpy(work.commandBuffer, work.perFilePart, templateLength + 1);
-  expandForEntry(work.commandBuffer, entryLine);
-  writeBatchText(batch, work.commandBuffer);
+  size_t written = expandForEntry(work.commandBuffer, entryLine);
+  writeBatchBytes(batch, work.commandBuffer, written);
   if (!settings.iniMode) writeLineFeed(batch);
   batchOutput.entriesWritten = 1;
 }

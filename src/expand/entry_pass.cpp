@@ -206,6 +206,7 @@ void preparePlan(const char* text, size_t length, bool rawKey) {
 // Writes the plan's text for the current entry into text. False, with text
 // untouched, when the rows could run out of room on the way: the rows then
 // decide which replacements fit.
+size_t planOutputLength;  // of the text applyPlan wrote last
 // memcpy for the short runs and values of a template, without a call for
 // each: two overlapping fixed-size copies cover any length up to 16.
 inline void copyShort(char* out, const char* from, size_t length) {
@@ -252,6 +253,7 @@ bool applyPlan(char* text) {
     out += valueLength[row];
   }
   *out = 0;
+  planOutputLength = (size_t)(out - text);
   return true;
 }
 
@@ -285,7 +287,11 @@ bool expandByPlan(char* text, bool rawKey) {
 // guarded values, and the markers back to "$". facts describe the text as
 // the pass first saw it; without mayHoldMarker the text holds no marker
 // unless those stages put one in.
-void finishEntry(char* text, const char* entryLine, TextFacts facts, bool mayHoldMarker) {
+// Returns the text's length; length is what it is now, or kUnknownLength.
+const size_t kUnknownLength = (size_t)-1;
+
+size_t finishEntry(char* text, const char* entryLine, TextFacts facts, bool mayHoldMarker,
+                   size_t length) {
   // Their values may bring markers of their own.
   bool valueStages = facts.hasDollar && (facts.holds(kFileInfoLead) || facts.holds(kPluginLead));
   if (facts.hasDollar) {
@@ -301,7 +307,9 @@ void finishEntry(char* text, const char* entryLine, TextFacts facts, bool mayHol
   // The values are in place: quote those the interpreter would act on.
   if (facts.hasGuard) settleEntryGuards(text);
   if (settings.debugMode) printf("\n%s %s\n", "[DEBUG] Write cmd : ", text);
+  // A marker becomes a "$" of the same length; the other stages move text.
   if (mayHoldMarker || valueStages) replaceAllLimited(text, kMarkerText, "$", kEntryLimit);
+  return length != kUnknownLength && !valueStages && !facts.hasGuard ? length : strlen(text);
 }
 
 // The pass with every stage run, whatever the text holds: what the
@@ -326,18 +334,17 @@ void addEntryTokenStarts(ByteSet* set) {
   set->add(kPluginLead);
 }
 
-void expandForEntry(char* text, const char* entryLine) {
+size_t expandForEntry(char* text, const char* entryLine) {
   if (settings.noShortcuts) {
     expandEveryStage(text, entryLine);
-    return;
+    return strlen(text);
   }
   // An encoded template: the plan holds everything up to the counters.
   if (!settings.iniMode && expandByPlan(text, true)) {
     // Markers come from the template, from "$$" (both in the plan's text)
     // and from the entry's values.
-    finishEntry(text, entryLine, plan.rawFacts,
-                plan.sourceHasMarker || entryNames.valuesHoldMarker);
-    return;
+    return finishEntry(text, entryLine, plan.rawFacts,
+                       plan.sourceHasMarker || entryNames.valuesHoldMarker, planOutputLength);
   }
   TextFacts facts;
   facts.scan(text);
@@ -371,5 +378,5 @@ void expandForEntry(char* text, const char* entryLine) {
     }
   }
   // Markers come from the template, from "$$" and from names with a "$".
-  finishEntry(text, entryLine, facts, facts.hasMarker || facts.hasDollar);
+  return finishEntry(text, entryLine, facts, facts.hasMarker || facts.hasDollar, kUnknownLength);
 }

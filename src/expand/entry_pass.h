@@ -10,7 +10,8 @@ void addEntryTokenStarts(ByteSet* set);
 
 // text: a kCommandCapacity buffer; entryLine: the trimmed list line, the
 // path that file information and the plug-in are asked about. The entry's
-// name parts must have been computed.
-void expandForEntry(char* text, const char* entryLine);
+// name parts must have been computed. Returns the text's length (known
+// without a walk in the common case, which the writer can use).
+size_t expandForEntry(char* text, const char* entryLine);
 
 #endif  // ZELK_EXPAND_ENTRY_PASS_H_

@@ -26,7 +26,9 @@ class EntryPass : public ::testing::Test {
     computeEntryNames(entry_, entry_, 0);
     static char buffer[65536];
     strcpy(buffer, text);
-    expandForEntry(buffer, entry_);
+    size_t length = expandForEntry(buffer, entry_);
+    // The writer takes the length the pass returns.
+    EXPECT_EQ(strlen(buffer), length) << text;
     return buffer;
   }
   char entry_[256];
