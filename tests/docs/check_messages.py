@@ -32,10 +32,11 @@ def c_string(pieces):
 
 
 # What a printf conversion of the table may print, as the guide shows it: a
-# number or the placeholder N, one character, any text.
-CONVERSION_RE = re.compile(r"%(?:\.\d+)?(l?d|c|s|%)")
-CONVERSION_SHOWN = {"d": r"(?:-?[0-9]+|N)", "ld": r"(?:-?[0-9]+|N)", "c": r".", "s": r".*",
-                    "%": "%"}
+# number or the placeholder N, a byte in hexadecimal or the placeholder NN,
+# one character, any text.
+CONVERSION_RE = re.compile(r"%(?:\.\d+|0\d+)?(l?d|X|c|s|%)")
+CONVERSION_SHOWN = {"d": r"(?:-?[0-9]+|N)", "ld": r"(?:-?[0-9]+|N)", "X": r"(?:[0-9A-F]+|NN)",
+                    "c": r".", "s": r".*", "%": "%"}
 # The filter messages follow the line's own prefix, which the guide shows
 # with them.
 LINE_PREFIX = r"(?:Line N of the definition file: )?"
@@ -140,6 +141,8 @@ def self_test(source, guide):
                                       '"The list file %s could not be opened: %s\\n"'), guide)
     assert differences(source.replace('"The parameters are longer than %d characters\\n"',
                                       '"The parameters are longer than %d bytes\\n"'), guide)
+    assert differences(source.replace('"The last byte of the list (0x%02X) is half',
+                                      '"The final byte of the list (0x%02X) is half'), guide)
     print("check_messages: self-test passed")
 
 
