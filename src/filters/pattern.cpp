@@ -15,6 +15,8 @@
 // remembered (matchRest) and a step budget bounds the rest.
 #include "filters/pattern.h"
 
+#include "filters/utf8_chars.h"
+
 #include <ctype.h>
 #include <stdint.h>
 #include <string.h>
@@ -79,6 +81,8 @@ struct MatchState {
   int captureCount;
   int flags;
   const char* pattern;
+  const char* patternEnd;
+  bool utf8;  // kUtf8Text: elements match characters, not bytes
   const char* subject;
   const char* subjectEnd;  // where the whole subject ends, not a piece of it
   bool remember;  // states may be remembered (no captures, sizes fit a key)
@@ -131,6 +135,14 @@ int hexEscapeValue(const char* escape) {
 int escapeLength(const char* p) {
   if (p[0] != '\\') return 1;
   return p[1] == 'x' ? 4 : 2;
+}
+
+// Length of an element that is neither a group nor a set: an escape, or
+// one character (one byte outside UTF-8 mode).
+int plainLength(const MatchState& state, const char* p) {
+  if (p[0] == '\\' || !state.utf8) return escapeLength(p);
+  unsigned value;
+  return decodeUtf8Char(p, state.patternEnd, &value);
 }
 
 // Length of the set that starts at p ("[" included, "]" included). A set
@@ -204,6 +216,66 @@ bool setMatches(const MatchState& state, const char* items,
     } else {
       result = matchSingle(state, q, (unsigned char)c);
       q += escapeLength(q);
+    }
+  }
+  return negated ? result <= 0 : result > 0;
+}
+
+// escapeMatches on a character: the classes and controls are ASCII, "\x"
+// names a code point (U+0000 to U+00FF).
+bool escapeMatchesChar(const char* escape, unsigned c) {
+  bool ascii = c < 0x80;
+  switch (escape[1]) {
+    case 'S': return !(ascii && isspace((int)c));
+    case 's': return ascii && isspace((int)c) != 0;
+    case 'x': return (unsigned)hexEscapeValue(escape) == c;
+    default: return ascii && escapeMatches(escape, (unsigned char)c);
+  }
+}
+
+// matchSingle in UTF-8 mode, against the subject character c.
+int matchSingleChar(const MatchState& state, const char* element, unsigned c) {
+  switch (element[0]) {
+    case '\\': return escapeMatchesChar(element, c) ? 1 : kNoMatch;
+    case '|': return kInternalError;
+    case '$': return kNoMatch;
+    case '.': return 1;
+    default: {
+      unsigned own;
+      decodeUtf8Char(element, state.patternEnd, &own);
+      if (state.flags & kIgnoreCase) return foldCodePoint(own) == foldCodePoint(c) ? 1 : kNoMatch;
+      return own == c ? 1 : kNoMatch;
+    }
+  }
+}
+
+// setMatches in UTF-8 mode: the items are characters, a range compares
+// code points (folded with kIgnoreCase), and c is a whole character.
+bool setMatchesChar(const MatchState& state, const char* items,
+                    const char* pieceEnd, unsigned c) {
+  bool negated = items < pieceEnd && items[0] == '^';
+  if (negated) ++items;
+  bool fold = (state.flags & kIgnoreCase) != 0;
+  int result = kNoMatch;
+  const char* q = items;
+  while (q < pieceEnd && *q != ']' && result <= 0) {
+    unsigned low;
+    int lowLength = decodeUtf8Char(q, state.patternEnd, &low);
+    const char* dash = q + lowLength;
+    if (q[0] != '-' && dash[0] == '-' && dash[1] != ']' && dash[1] != 0) {
+      unsigned high;
+      int highLength = decodeUtf8Char(dash + 1, state.patternEnd, &high);
+      unsigned value = c;
+      if (fold) {
+        low = foldCodePoint(low);
+        high = foldCodePoint(high);
+        value = foldCodePoint(c);
+      }
+      result = value >= low && value <= high;
+      q = dash + 1 + highLength;
+    } else {
+      result = matchSingleChar(state, q, c);
+      q += plainLength(state, q);
     }
   }
   return negated ? result <= 0 : result > 0;
@@ -311,13 +383,13 @@ bool continuationFails(MatchState* state, const Continuation* next,
 // answer is the last place, along the run of matching bytes, where what
 // follows the piece matches; the same runs are walked again from every
 // start a surrounding repetition or group tries.
-bool runEndsPiece(const char* p, int step, bool lazy, int restLength,
-                  const Continuation* next) {
+bool runEndsPiece(const MatchState& state, const char* p, int step, bool lazy,
+                  int restLength, const Continuation* next) {
   if (lazy || restLength > 0 || !next) return false;
   if (p[0] == '(' || p[0] == '[' || p[0] == '$' || p[0] == '^' ||
       p[0] == '|')
     return false;
-  return step == escapeLength(p);
+  return step == plainLength(state, p);
 }
 
 // The key under which the last fitting end of the run from s is kept: the
@@ -330,6 +402,13 @@ uint64_t runKey(const MatchState& state, const char* p, int step,
 }
 
 const int kRunNotRemembered = -100;
+
+// The offset from s of the character before offset t of a run that was
+// walked forwards from s; -1 before s.
+int previousStart(const MatchState& state, const char* s, int t) {
+  if (!state.utf8 || t <= 0) return t - 1;
+  return (int)(previousUtf8Char(s, s + t, state.subjectEnd) - s);
+}
 
 // For the run of the element at p from s (see runEndsPiece): the offset
 // from s of the last place in s .. s + run where what follows matches, or
@@ -356,18 +435,18 @@ int lastFitOfRun(MatchState* state, const char* p, int step, const char* s,
                           bracketIndex, nullptr);
     if (exhausted(*state)) return kMatchBudgetExhausted;
     if (n <= 0) break;
-    ++run;
+    run += n;  // one character
   }
   // Back from where the walk stopped; fit is an offset from s, or -1.
   int fit;
   int t = run;
   if (tail != kRunNotRemembered) {
     fit = tail >= 0 ? run + tail : -1;
-    --t;
+    t = previousStart(*state, s, t);
   } else {
     fit = -1;
   }
-  for (; t >= 0; --t) {
+  for (; t >= 0; t = previousStart(*state, s, t)) {
     if (fit < 0) {
       bool fails = continuationFails(state, next, s + t);
       if (exhausted(*state)) return kMatchBudgetExhausted;
@@ -395,7 +474,7 @@ int matchRepeat(MatchState* state, const char* p, int step, const char* rest,
     ++rest;
     --restLength;
   }
-  if (runEndsPiece(p, step, lazy, restLength, next)) {
+  if (runEndsPiece(*state, p, step, lazy, restLength, next)) {
     int first = 0;  // "+" needs one element before the run that may end
     if (quantifier == '+') {
       int n = matchSequence(state, p, step, s, sLength, bracketIndex, nullptr);
@@ -504,10 +583,15 @@ int firstFittingAlternative(MatchState* state, int group, const char* s,
 // For a piece that must end at the end of its subject piece, made of
 // elements that each take one byte and a final "$" (the ")$" that closes
 // every filter), the number of bytes before the "$"; -1 for any other piece.
-int anchoredTailWidth(const char* p, int pLength) {
+int anchoredTailWidth(const char* p, int pLength, bool utf8) {
   int width = 0;
   for (int i = 0; i < pLength;) {
-    if (p[i] == '$') return i == pLength - 1 ? width : -1;
+    if (p[i] == '$') {
+      if (i != pLength - 1) return -1;
+      // A character takes one to four bytes: only a width of none is
+      // known in bytes.
+      return utf8 && width > 0 ? -1 : width;
+    }
     if (p[i] == '(' || p[i] == ')' || p[i] == '|' || p[i] == '^' ||
         isQuantifier(p[i]))
       return -1;
@@ -525,8 +609,9 @@ int anchoredTailWidth(const char* p, int pLength) {
 // what follows must end the subject after a fixed width, shorter pieces can
 // never let it match and are not tried: the result is the same, and the
 // group that every filter is wrapped in is tried twice, not once per byte.
-int lastUsefulShortening(const char* s, int sLength, const char* rest,
-                         int restLength, const Continuation* next) {
+int lastUsefulShortening(const MatchState& state, const char* s, int sLength,
+                         const char* rest, int restLength,
+                         const Continuation* next) {
   const char* tail = rest;
   int tailLength = restLength;
   const char* frameEnd = s + sLength;
@@ -535,7 +620,7 @@ int lastUsefulShortening(const char* s, int sLength, const char* rest,
     tailLength = next->pLength;
     frameEnd = next->sEnd;
   }
-  int width = anchoredTailWidth(tail, tailLength);
+  int width = anchoredTailWidth(tail, tailLength, state.utf8);
   if (width < 0) return sLength;
   long needed = (long)(frameEnd - width - s);  // where the group must end
   long shortest = needed - 1;
@@ -602,7 +687,8 @@ int matchGroup(MatchState* state, int group, const char* rest, int restLength,
                                 next);
       inner = &after;
     }
-    int lastK = lastUsefulShortening(s, sLength, rest, restLength, next);
+    int lastK = lastUsefulShortening(*state, s, sLength, rest, restLength,
+                                     next);
     for (int k = 0; k <= lastK; ++k) {
       if (outOfSteps(state)) return kMatchBudgetExhausted;
       n = firstFittingAlternative(state, group, s, sLength - k, rest,
@@ -630,7 +716,7 @@ int elementLength(const MatchState& state, const char* p, int remaining,
                   int bracketIndex) {
   if (p[0] == '(') return state.brackets[bracketIndex + 1].length + 2;
   if (p[0] == '[') return setLength(p, remaining);
-  return escapeLength(p);
+  return plainLength(state, p);
 }
 
 // Matches the piece p against the start of s. Returns the length matched
@@ -675,8 +761,17 @@ int matchSequence(MatchState* state, const char* p, int pLength,
       // less than the rest) the byte there belongs to what follows, and
       // taking it would let "([a-z]*)y" match "aaa".
       if (j >= sLength && s + j != state->subjectEnd) return kNoMatch;
-      if (!setMatches(*state, p + i + 1, p + pLength, s[j])) return kNoMatch;
-      j += 1;
+      if (state->utf8) {
+        // A character that runs past the end of the piece is not in it.
+        unsigned c;
+        int width = decodeUtf8Char(s + j, state->subjectEnd, &c);
+        if (j < sLength && j + width > sLength) return kNoMatch;
+        if (!setMatchesChar(*state, p + i + 1, p + pLength, c)) return kNoMatch;
+        j += width;
+      } else {
+        if (!setMatches(*state, p + i + 1, p + pLength, s[j])) return kNoMatch;
+        j += 1;
+      }
     } else if (p[i] == '(') {
       ++bracketIndex;
       int n = matchGroup(state, bracketIndex, p + i + step,
@@ -690,9 +785,18 @@ int matchSequence(MatchState* state, const char* p, int pLength,
       if (j != sLength) return kNoMatch;
     } else {
       if (j >= sLength) return kNoMatch;
-      int n = matchSingle(*state, p + i, (unsigned char)s[j]);
+      int width = 1;
+      int n;
+      if (state->utf8) {
+        unsigned c;
+        width = decodeUtf8Char(s + j, state->subjectEnd, &c);
+        if (j + width > sLength) return kNoMatch;
+        n = matchSingleChar(*state, p + i, c);
+      } else {
+        n = matchSingle(*state, p + i, (unsigned char)s[j]);
+      }
       if (n <= 0) return n;
-      j += 1;
+      j += width;
     }
     i += step;
   }
@@ -806,6 +910,13 @@ int scanPattern(MatchState* state, const char* pattern, int patternLength) {
   return 0;
 }
 
+// The next start of the search: one character on.
+int startStep(const MatchState& state, int start) {
+  if (!state.utf8 || start >= state.subjectEnd - state.subject) return 1;
+  unsigned value;
+  return decodeUtf8Char(state.subject + start, state.subjectEnd, &value);
+}
+
 }  // namespace
 
 int matchPattern(const char* pattern, const char* subject, int subjectLength,
@@ -815,12 +926,14 @@ int matchPattern(const char* pattern, const char* subject, int subjectLength,
   state.captureCount = captureCount;
   state.flags = flags;
   state.pattern = pattern;
+  state.utf8 = (flags & kUtf8Text) != 0;
   state.subject = subject;
   state.subjectEnd = subject + (subjectLength > 0 ? subjectLength : 0);
   state.stepsLeft = kMatchStepBudget;
   state.continuationCount = 0;
   int patternLength = 0;
   while (pattern[patternLength]) ++patternLength;
+  state.patternEnd = pattern + patternLength;
   // Captures are written as a side effect of the path taken, so a state's
   // result alone cannot stand in for computing it again.
   state.remember = !(captures && captureCount > 0) &&
@@ -839,7 +952,7 @@ int matchPattern(const char* pattern, const char* subject, int subjectLength,
   // A leading "^" pins the match to the start of the subject.
   bool anchored = pattern[0] == '^';
   int result = kNoMatch;
-  for (int start = 0; start <= subjectLength; ++start) {
+  for (int start = 0; start <= subjectLength; start += startStep(state, start)) {
     result = matchAlternatives(&state, subject + start, subjectLength - start, 0);
     // Once the budget has run out, some paths were never tried: no answer,
     // a match or not, can be trusted.

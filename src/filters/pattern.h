@@ -8,6 +8,11 @@ struct PatternCapture {
 };
 
 const int kIgnoreCase = 1;
+// The pattern and the subject are UTF-8 (a Unicode run): ".", a set and
+// every ordinary element match one character, ranges compare code points,
+// and kIgnoreCase folds by foldCodePoint. A byte that begins no valid
+// sequence is a character of its own. Results stay byte offsets.
+const int kUtf8Text = 2;
 
 // Backtracking over several quantifiers can grow as a power of the subject
 // length. Without a capture table, failed and finished states are remembered

@@ -214,6 +214,176 @@ INSTANTIATE_TEST_SUITE_P(Pattern, MatchTable, testing::ValuesIn(kMatchCases),
                            return std::string(info.param.name);
                          });
 
+// Characters for the UTF-8 rows, spelled as bytes.
+const std::string kAlpha = "\xCE\xB1";         // U+03B1
+const std::string kBeta = "\xCE\xB2";          // U+03B2
+const std::string kOmega = "\xCF\x89";         // U+03C9
+const std::string kCapitalAlpha = "\xCE\x91";  // U+0391
+const std::string kDe = "\xD0\xB4";            // U+0434
+const std::string kCapitalDe = "\xD0\x94";     // U+0414
+const std::string kZhe = "\xD0\xB6";           // U+0436
+const std::string kCyrillicA = "\xD0\xB0";     // U+0430
+const std::string kYa = "\xD1\x8F";            // U+044F
+const std::string kSun = "\xE6\x97\xA5";       // U+65E5
+const std::string kBook = "\xE6\x9C\xAC";      // U+672C
+const std::string kSmile = "\xF0\x9F\x98\x80";  // U+1F600
+const std::string kEAcute = "\xC3\xA9";        // U+00E9
+const std::string kCapitalEAcute = "\xC3\x89";  // U+00C9
+const std::string kAGrave = "\xC3\xA0";        // U+00E0
+const std::string kCapitalAGrave = "\xC3\x80";  // U+00C0
+const std::string kThorn = "\xC3\xBE";         // U+00FE
+const std::string kCapitalThorn = "\xC3\x9E";  // U+00DE
+const std::string kTimes = "\xC3\x97";         // U+00D7
+const std::string kDivide = "\xC3\xB7";        // U+00F7
+const std::string kYDiaeresis = "\xC3\xBF";    // U+00FF
+const std::string kFullwidthOne = "\xEF\xBC\x91";  // U+FF11
+
+const int kUtf8 = kUtf8Text;
+const int kUtf8Fold = kUtf8Text | kIgnoreCase;
+
+const MatchCase kUtf8Cases[] = {
+    // "." takes one character, however many bytes it has; results are
+    // byte offsets.
+    {"dot_greek", "^(.)$", kAlpha, kUtf8, 2},
+    {"dot_cyrillic", "^(.)$", kZhe, kUtf8, 2},
+    {"dot_cjk", "^(.)$", kSun, kUtf8, 3},
+    {"dot_emoji", "^(.)$", kSmile, kUtf8, 4},
+    {"dots_mixed_widths", "^(...)$", "a" + kSun + kSmile, kUtf8Fold, 8},
+    {"dot_is_not_two_characters", "^(..)$", kSun, kUtf8, -1},
+    {"search_ends_in_bytes", kBook, kSun + kBook + "x", kUtf8, 6},
+    {"dot_star_extension", "^(.*\\.txt)$", kSun + kBook + ".TXT", kUtf8Fold, 10},
+    // A quantifier repeats the whole character before it.
+    {"plus_whole_character", "^(" + kEAcute + "+)$", kEAcute + kEAcute, kUtf8, 4},
+    {"question_whole_character", "^(" + kSun + "?" + kBook + ")$", kBook, kUtf8, 3},
+    {"star_emoji_run", "^(.*" + kSmile + ")$", kSmile + kSmile + "a" + kSmile, kUtf8,
+     13},
+    {"branches_cjk", "^((" + kSun + "|" + kBook + ")+)$", kSun + kBook + kSun, kUtf8, 9},
+    {"group_shortened_by_characters", "^((.*)" + kBook + ")$", kSun + kBook, kUtf8, 6},
+    {"two_groups_split_characters", "^((.+)(.+))$", kSun + kBook, kUtf8, 6},
+    // Sets hold characters; ranges compare code points.
+    {"set_member_greek", "[" + kAlpha + kBeta + "]", "x" + kBeta, kUtf8, 3},
+    {"set_range_greek", "^([" + kAlpha + "-" + kOmega + "])$", kBeta, kUtf8, 2},
+    {"set_range_excludes_cyrillic", "^([" + kAlpha + "-" + kOmega + "])$", kDe,
+     kUtf8, -1},
+    {"set_range_excludes_ascii", "^([" + kAlpha + "-" + kOmega + "])$", "a", kUtf8, -1},
+    {"set_range_cyrillic_run",
+     "^([" + kCyrillicA + "-" + kYa + "]+)$", kDe + kZhe + kYa, kUtf8, 6},
+    {"set_range_in_group_before_rest",
+     "^(([" + kAlpha + "-" + kOmega + "]*)y)$", kAlpha + kBeta + "y", kUtf8, 5},
+    {"set_negated_takes_cjk", "^([^a])$", kSun, kUtf8, 3},
+    {"set_negated_takes_emoji", "^(x[^a]y)$", "x" + kSmile + "y", kUtf8, 6},
+    {"set_negated_excludes_member", "^([^" + kSun + "])$", kSun, kUtf8, -1},
+    {"set_negated_past_end", "x[^a]", "x", kUtf8, 2},
+    {"set_range_folded_ascii", "[a-c]", "B", kUtf8Fold, 1},
+    // Folding: ASCII letters and U+00C1..U+00DA, as the ANSI fold of bytes
+    // 0xC1..0xDA; no other letter.
+    {"fold_e_acute_capital_subject", "^(" + kEAcute + ")$", kCapitalEAcute, kUtf8Fold, 2},
+    {"fold_e_acute_capital_pattern", "^(" + kCapitalEAcute + ")$", kEAcute, kUtf8Fold,
+     2},
+    {"fold_e_acute_needs_flag", "^(" + kEAcute + ")$", kCapitalEAcute, kUtf8, -1},
+    {"fold_e_acute_in_set", "^([" + kEAcute + "])$", kCapitalEAcute, kUtf8Fold, 2},
+    {"fold_times_with_divide", "^(" + kTimes + ")$", kDivide, kUtf8Fold, 2},
+    {"no_fold_a_grave", "^(" + kAGrave + ")$", kCapitalAGrave, kUtf8Fold, -1},
+    {"no_fold_thorn", "^(" + kThorn + ")$", kCapitalThorn, kUtf8Fold, -1},
+    {"no_fold_greek", "^(" + kAlpha + ")$", kCapitalAlpha, kUtf8Fold, -1},
+    {"no_fold_cyrillic", "^(" + kDe + ")$", kCapitalDe, kUtf8Fold, -1},
+    {"ascii_fold_unchanged", "^(txt)$", "TXT", kUtf8Fold, 3},
+    {"ascii_branches_unchanged", "^(A|B|E)$", "b", kUtf8Fold, 1},
+    // Escapes: the classes are ASCII; "\x" names a code point.
+    {"non_space_takes_cjk", "^(\\S)$", kSun, kUtf8, 3},
+    {"space_not_cjk", "\\s", kSun, kUtf8, -1},
+    {"digit_ascii_only", "\\d", kFullwidthOne, kUtf8, -1},
+    {"hex_escape_code_point", "^(\\xE9)$", kEAcute, kUtf8, 2},
+    {"hex_escape_not_folded", "^(\\xE9)$", kCapitalEAcute, kUtf8Fold, -1},
+    // A byte that begins no valid sequence is a character of its own.
+    {"invalid_byte_is_one_character", "^(.)$", "\xFF", kUtf8, 1},
+    {"truncated_sequence_at_end", "^(.)$", "\xC3", kUtf8, 1},
+    {"truncated_three_bytes_are_two", "^(..)$", "\xE6\x97", kUtf8, 2},
+    {"truncated_three_bytes_not_one", "^(.)$", "\xE6\x97", kUtf8, -1},
+    {"overlong_form_is_two", "^(..)$", "\xC0\x80", kUtf8, 2},
+    {"surrogate_is_three", "^(...)$", "\xED\xA0\x80", kUtf8, 3},
+    {"lead_then_ascii", "^(..)$", "\xC3(", kUtf8, 2},
+    {"invalid_pattern_byte_matches_itself", "^(\xFF)$", "\xFF", kUtf8, 1},
+    {"invalid_byte_is_not_its_code_point", "^(\xFF)$", kYDiaeresis, kUtf8Fold, -1},
+    {"invalid_pattern_byte_repeated", "^(\xC3*)$", "\xC3\xC3", kUtf8, 2},
+    // A byte inside a sequence is never matched on its own.
+    {"no_match_inside_sequence", "\x89", kCapitalEAcute, kUtf8, -1},
+    {"no_match_lead_byte_alone", "^(\xC3.)$", kCapitalEAcute, kUtf8, -1},
+    // Remembered states and runs walked back by characters.
+    {"stars_no_match_greek", "^(.*.*.*.*x)$", manyOf("\xCE\xB1", 40), kUtf8Fold, -1},
+    {"stars_match_greek", "^(.*.*.*.*x)$", manyOf("\xCE\xB1", 40) + "X", kUtf8Fold,
+     81},
+    {"underscores_cjk_match", "^(.*_.*\\.jpg)$", manyOf("\xE6\x97\xA5_", 150) + kBook +
+     ".jpg", kUtf8Fold, 607},
+    {"underscores_cjk_no_match", "^(.*_.*\\.jpg)$", manyOf("\xE6\x97\xA5_", 150) +
+     kBook + ".png", kUtf8Fold, -1},
+    {"grouped_underscores_emoji", "^((.*)_(.*)\\.jpg)$",
+     manyOf("\xF0\x9F\x98\x80_", 120) + ".jpg", kUtf8Fold, 604},
+    // A run is walked back by whole characters: the last byte of "\xC3\x89"
+    // is no place for what follows the run to start.
+    {"run_end_not_inside_sequence", "^((.*)\x89)$", kSun + kCapitalEAcute, kUtf8, -1},
+    // Unanchored, the later starts run on remembered runs.
+    {"run_end_not_inside_sequence_long", "(.*)\x89$",
+     manyOf("\xE6\x97\xA5", 60) + kCapitalEAcute, kUtf8, -1},
+    {"run_end_invalid_byte_long", "(.*)\x89$",
+     manyOf("\xE6\x97\xA5", 60) + "\x89", kUtf8, 181},
+    // The same bytes in ANSI mode: one byte at a time, as always.
+    {"ansi_dot_greek", "^(.)$", kAlpha, kFold, -1},
+    {"ansi_dots_greek", "^(..)$", kAlpha, kFold, 2},
+    {"ansi_set_member_greek", "[" + kAlpha + kBeta + "]", "x" + kBeta, 0, 2},
+    {"ansi_plus_last_byte", "^(" + kEAcute + "+)$", kEAcute + kEAcute, 0, -1},
+    {"ansi_match_inside_sequence", "\x89", kCapitalEAcute, 0, 2},
+    {"ansi_no_fold_e_acute", "^(" + kEAcute + ")$", kCapitalEAcute, kFold, -1},
+    {"ansi_hex_escape_byte", "^(\\xE9)$", "\xE9", kFold, 1},
+};
+
+class Utf8MatchTable : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(Utf8MatchTable, Result) {
+  const MatchCase& c = GetParam();
+  EXPECT_EQ(c.expected,
+            matchPattern(c.pattern.c_str(), c.subject.c_str(),
+                         (int)c.subject.size(), nullptr, 0, c.flags));
+}
+
+// With a capture table nothing is remembered and runs are not walked back:
+// the answer computed in full must be the same.
+TEST_P(Utf8MatchTable, SameComputedInFull) {
+  const MatchCase& c = GetParam();
+  PatternCapture caps[100];
+  EXPECT_EQ(c.expected,
+            matchPattern(c.pattern.c_str(), c.subject.c_str(),
+                         (int)c.subject.size(), caps, 100, c.flags));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pattern, Utf8MatchTable, testing::ValuesIn(kUtf8Cases),
+                         [](const testing::TestParamInfo<MatchCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Pattern, Utf8CapturesAreInBytes) {
+  PatternCapture caps[1] = {{nullptr, -5}};
+  std::string subject = "x" + kEAcute + kEAcute;
+  EXPECT_EQ(5, matchPattern("(\xC3\xA9+)", subject.c_str(), (int)subject.size(), caps,
+                            1, kUtf8Text));
+  EXPECT_EQ(subject.c_str() + 1, caps[0].start);
+  EXPECT_EQ(4, caps[0].length);
+}
+
+TEST(Pattern, Utf8NeverReadsPastTheTerminator) {
+  // A lead byte last in the subject, and one last in the pattern: the
+  // buffers hold exactly the text and its terminator.
+  char* subject = new char[3];
+  memcpy(subject, "a\xF0", 3);
+  char* pattern = new char[4];
+  memcpy(pattern, "a.\xE6", 4);
+  EXPECT_EQ(2, matchPattern("^(a.)$", subject, 2, nullptr, 0, kUtf8Text));
+  EXPECT_EQ(-1, matchPattern(pattern, subject, 2, nullptr, 0, kUtf8Text));
+  EXPECT_EQ(3, matchPattern("a.[^x]", subject, 2, nullptr, 0, kUtf8Text));
+  delete[] pattern;
+  delete[] subject;
+}
+
 TEST(Pattern, NegativeSubjectLengthIsNoMatch) {
   EXPECT_EQ(-1, matchPattern("", "abc", -1, nullptr, 0, 0));
 }
