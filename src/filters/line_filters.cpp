@@ -42,10 +42,12 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 
 // The text matches when the whole of it does; an empty text never matches.
 // A match given up for its steps is no answer: the line is then left out,
-// negated or not, and that is said once for the line.
+// negated or not, and that is said once for the line. In a Unicode run the
+// names and the pattern are UTF-8 and are matched by characters.
 PatternAnswer patternMatches(CommandSlot* slot, const char* text) {
   int length = (int)strlen(text);
-  int result = matchPattern(slot->pattern, text, length, nullptr, 0, kIgnoreCase);
+  int flags = kIgnoreCase | (settings.listEncoding != kEncodingAnsi ? kUtf8Text : 0);
+  int result = matchPattern(slot->pattern, text, length, nullptr, 0, flags);
   if (result == kMatchBudgetExhausted) {
     if (!(slot->noticed & kNoticedBudget)) {
       slot->noticed |= kNoticedBudget;

@@ -377,6 +377,76 @@ INSTANTIATE_TEST_SUITE_P(LineFilters, SelectTable, testing::ValuesIn(kSelectCase
                            return uniqueName(kSelectCases, info.index, selectCaseName);
                          });
 
+// In a Unicode run (a UTF-8 or UTF-16 list) the names are UTF-8 and the
+// patterns match them by characters; an ANSI run matches the same bytes one
+// at a time.
+struct EncodingSelectCase {
+  const char* name;
+  char encoding;
+  std::string line;
+  Entry entry;
+  bool selected;
+};
+
+const char kSunName[] = "\xE6\x97\xA5";                     // U+65E5
+const char kSummerCapitals[] = "\xC3\x89T\xC3\x89";        // "ETE", both E acute
+const char kCapitalDeName[] = "\xD0\x94";                  // U+0414
+const char kGreekName[] = "\xCE\xB1\xCE\xB2\xCE\xB3";    // U+03B1..U+03B3
+const char kEmojiName[] = "a\xF0\x9F\x98\x80";             // "a", U+1F600
+
+const EncodingSelectCase kEncodingSelectCases[] = {
+    {"dot_is_one_cjk_character", kEncodingUtf8, "<z:.>L", withNameNoExt(kSunName), true},
+    {"dot_is_one_byte_in_ansi", kEncodingAnsi, "<z:.>L", withNameNoExt(kSunName), false},
+    {"utf16_list_matches_characters", kEncodingUtf16, "<z:.>L", withNameNoExt(kSunName),
+     true},
+    {"negated_set_whole_character", kEncodingUtf8, "<z:a[^b]>L", withNameNoExt(kEmojiName),
+     true},
+    {"negated_set_one_byte_in_ansi", kEncodingAnsi, "<z:a[^b]>L",
+     withNameNoExt(kEmojiName), false},
+    {"greek_range", kEncodingUtf8, "<z:[\xCE\xB1-\xCF\x89]+>L", withNameNoExt(kGreekName),
+     true},
+    {"greek_range_takes_no_cyrillic", kEncodingUtf8, "<z:[\xCE\xB1-\xCF\x89]+>L",
+     withNameNoExt(kCapitalDeName), false},
+    {"e_acute_folded", kEncodingUtf8, "<z:\xC3\xA9t\xC3\xA9>L",
+     withNameNoExt(kSummerCapitals), true},
+    {"e_acute_not_folded_in_ansi", kEncodingAnsi, "<z:\xC3\xA9t\xC3\xA9>L",
+     withNameNoExt(kSummerCapitals), false},
+    {"negated_e_acute_folded", kEncodingUtf8, "<!z:\xC3\xA9t\xC3\xA9>L",
+     withNameNoExt(kSummerCapitals), false},
+    {"cyrillic_not_folded", kEncodingUtf8, "<z:\xD0\xB4>L", withNameNoExt(kCapitalDeName),
+     false},
+    {"cyrillic_not_folded_negated", kEncodingUtf8, "<!z:\xD0\xB4>L",
+     withNameNoExt(kCapitalDeName), true},
+    {"ascii_extension_folded", kEncodingUtf8, "<txt|doc>L", withExtension("TXT"), true},
+    {"ascii_extension_other", kEncodingUtf8, "<txt|doc>L", withExtension("txts"), false},
+};
+
+void PrintTo(const EncodingSelectCase& c, std::ostream* os) { *os << c.name; }
+
+class EncodingSelectTable : public testing::TestWithParam<EncodingSelectCase> {
+ protected:
+  void SetUp() override {
+    resetExpandState();
+    settings.listEncoding = GetParam().encoding;
+  }
+  void TearDown() override { settings.listEncoding = kEncodingAnsi; }
+};
+
+TEST_P(EncodingSelectTable, Selection) {
+  const EncodingSelectCase& c = GetParam();
+  SlotFixture f(c.line);
+  setEntry(c.entry);
+  char out[256];
+  buildPerFilePart(textsOf(c.entry), out, sizeof out, &f.slot, 0);
+  EXPECT_EQ(c.selected ? "L\n" : "", std::string(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFilters, EncodingSelectTable,
+                         testing::ValuesIn(kEncodingSelectCases),
+                         [](const testing::TestParamInfo<EncodingSelectCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // Sizes with a unit, on every size topic and both ends of a range: K, M
 // and G are powers of the run's size divisor; a comma is a decimal point.
 struct SizeCase {
