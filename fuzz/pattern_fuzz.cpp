@@ -4,12 +4,15 @@
 // the terminator (the matcher may read the subject's terminator, no more).
 // It also checks that the states the matcher remembers (without a capture
 // table) never change an answer: the same match with a capture table, where
-// nothing is remembered, must give the same result.
+// nothing is remembered, must give the same result. The same checks run in
+// UTF-8 mode, where a match must also end on a character boundary, and on
+// inputs that are all ASCII UTF-8 mode must answer as byte mode does.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "filters/pattern.h"
+#include "filters/utf8_chars.h"
 
 namespace {
 
@@ -22,6 +25,27 @@ char* copyTerminated(const uint8_t* data, size_t size) {
   memcpy(text, data, size);
   text[size] = 0;
   return text;
+}
+
+bool allAscii(const char* text, size_t size) {
+  for (size_t i = 0; i < size; ++i)
+    if ((unsigned char)text[i] >= 0x80) return false;
+  return true;
+}
+
+// Whether offset is where a character of the subject starts (or its end),
+// walking the subject the way the matcher decodes it.
+bool onCharacterBoundary(const char* subject, size_t size, int offset) {
+  const char* end = subject + size;
+  const char* p = subject;
+  unsigned value;
+  while (p < subject + offset) p += decodeUtf8Char(p, end, &value);
+  return p == subject + offset;
+}
+
+// Two answers that must agree unless either ran out of steps.
+bool disagree(int a, int b) {
+  return a != b && a != kMatchBudgetExhausted && b != kMatchBudgetExhausted;
 }
 
 }  // namespace
@@ -51,12 +75,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (full != result && full != kMatchBudgetExhausted &&
       result != kMatchBudgetExhausted)
     abort();
+  // UTF-8 mode: the same bounds and agreement, whole characters only.
+  int utf8Flags = flags | kUtf8Text;
+  int utf8 = matchPattern(pattern, subject, (int)subjectSize, nullptr, 0, utf8Flags);
+  if (utf8 > (int)subjectSize + 1 || utf8 < kMatchBudgetExhausted) abort();
+  if (utf8 >= 0 && utf8 <= (int)subjectSize &&
+      !onCharacterBoundary(subject, subjectSize, utf8))
+    abort();
+  int utf8Full = matchPattern(pattern, subject, (int)subjectSize, captures,
+                              kCaptureSlots, utf8Flags);
+  if (disagree(utf8, utf8Full)) abort();
+  if (allAscii(pattern, patternSize) && allAscii(subject, subjectSize) &&
+      disagree(utf8, result))
+    abort();
   // The shape the line filters use: "^(" expression ")$".
   char* wrapped = (char*)malloc(patternSize + 5);
   memcpy(wrapped, "^(", 2);
   memcpy(wrapped + 2, pattern, patternSize);
   memcpy(wrapped + 2 + patternSize, ")$", 3);
   matchPattern(wrapped, subject, (int)subjectSize, nullptr, 0, kIgnoreCase);
+  matchPattern(wrapped, subject, (int)subjectSize, nullptr, 0, kIgnoreCase | kUtf8Text);
 
   free(wrapped);
   free(pattern);

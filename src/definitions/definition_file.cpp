@@ -7,6 +7,12 @@
 // the locale. A cmd= line is expanded in place before its filter is parsed
 // (a filter may use the run's values), so `written` keeps the line as the
 // user wrote it for the messages about it.
+//
+// In a Unicode run every text is UTF-8: a file that begins with the UTF-8
+// mark is read as it stands, any other is taken to be in the ANSI code page
+// and each line is converted as it is read. Section names are then compared
+// by characters, so that a byte of a multi-byte sequence is never folded on
+// its own. The mark is never part of the first line, in any run.
 #include "definitions/definition_file.h"
 
 #include <stdint.h>
@@ -20,6 +26,8 @@
 #include "expand/expand_state.h"
 #include "expand/substitute.h"
 #include "expand/token_warnings.h"
+#include "filters/utf8_chars.h"
+#include "platform/platform.h"
 
 CommandSlot commandLineTable[kCommandSlots];
 int lineCount = -1;
@@ -59,7 +67,10 @@ enum LineStatus { kEndOfFile, kLineRead, kLineTooLong, kLineWithNul };
 struct DefinitionReader {
   FILE* file;
   long lineNumber;  // of the line last read, counted from 1
+  bool convert;     // lines are in the ANSI code page and the run is Unicode
   char line[kLineBufferCapacity];
+  // A line as read, before it is converted to UTF-8.
+  char raw[kDefinitionLineLimit + 2];
   // A cmd= line as written: the line buffer is expanded in place before its
   // filter can be looked at, and a message shows what the user wrote.
   char written[kDefinitionLineLimit + 1];
@@ -69,7 +80,7 @@ struct DefinitionReader {
 // to its end so that its tail is never taken for a line of its own; its
 // first characters stay in the buffer. A NUL byte would silently cut the
 // line short (what follows it could be a file name's end), so it is told.
-LineStatus readLine(DefinitionReader* reader) {
+LineStatus readRawLine(DefinitionReader* reader, char* target, size_t* keptOut) {
   int c = getc(reader->file);
   if (c == EOF) return kEndOfFile;
   ++reader->lineNumber;
@@ -78,21 +89,80 @@ LineStatus readLine(DefinitionReader* reader) {
   bool nul = false;
   for (; c != EOF && c != '\n'; c = getc(reader->file)) {
     if (c == 0) nul = true;
-    if (count < limit) reader->line[count] = (char)c;
+    if (count < limit) target[count] = (char)c;
     ++count;
   }
   size_t kept = count < limit ? count : limit;
-  if (c == '\n' && count <= limit) reader->line[kept++] = '\n';
-  reader->line[kept] = 0;
+  if (c == '\n' && count <= limit) target[kept++] = '\n';
+  target[kept] = 0;
+  *keptOut = kept;
   if (count > limit) return kLineTooLong;
   return nul ? kLineWithNul : kLineRead;
+}
+
+// The raw line converted into the line buffer. The converted line must fit
+// the same limit as a line read as it stands; one that does not is refused
+// like any over-long line, but still converted as far as the buffer goes,
+// so that the start of it tells a comment or a section's end as it would.
+LineStatus convertLine(DefinitionReader* reader, size_t kept, LineStatus status) {
+  bool lineBreak = kept > 0 && reader->raw[kept - 1] == '\n';
+  size_t length = lineBreak ? kept - 1 : kept;
+  size_t converted = platformAnsiToUtf8(reader->raw, length, reader->line,
+                                        (size_t)kDefinitionLineLimit + 1);
+  if (converted == 0 && length > 0) {
+    if (platformAnsiToUtf8(reader->raw, length, reader->line, kLineBufferCapacity) == 0)
+      memcpy(reader->line, reader->raw, kept + 1);
+    return kLineTooLong;
+  }
+  if (lineBreak) {
+    reader->line[converted++] = '\n';
+    reader->line[converted] = 0;
+  }
+  return status;
+}
+
+LineStatus readLine(DefinitionReader* reader) {
+  size_t kept = 0;
+  if (!reader->convert) return readRawLine(reader, reader->line, &kept);
+  LineStatus status = readRawLine(reader, reader->raw, &kept);
+  if (status == kEndOfFile) return status;
+  return convertLine(reader, kept, status);
+}
+
+// Rewinds the file past the UTF-8 mark, if it has one, and decides whether
+// its lines are converted.
+void startFile(DefinitionReader* reader) {
+  rewind(reader->file);
+  reader->lineNumber = 0;
+  static const char kMark[] = "\xEF\xBB\xBF";
+  int k = 0;
+  while (k < 3 && getc(reader->file) == (unsigned char)kMark[k]) ++k;
+  bool marked = k == 3;
+  if (!marked) rewind(reader->file);
+  reader->convert = settings.listEncoding != kEncodingAnsi && !marked;
 }
 
 // The meaningless last field of the reader's debug lines.
 long bufferTag(const void* buffer) { return (long)(intptr_t)buffer; }
 
+// A Unicode run's comparison: character by character, each folded.
+bool isHeaderForByCharacters(const char* line, const char* name) {
+  const char* text = line + 1;
+  const char* textEnd = text + strlen(text);
+  const char* nameEnd = name + strlen(name);
+  while (name < nameEnd) {
+    if (text >= textEnd) return false;
+    unsigned want, have;
+    name += decodeUtf8Char(name, nameEnd, &want);
+    text += decodeUtf8Char(text, textEnd, &have);
+    if (foldCodePoint(want) != foldCodePoint(have)) return false;
+  }
+  return *text == ']';
+}
+
 bool isHeaderFor(const char* line, const char* name) {
   if (line[0] != '[') return false;
+  if (settings.listEncoding != kEncodingAnsi) return isHeaderForByCharacters(line, name);
   size_t n = strlen(name);
   for (size_t k = 0; k < n; ++k) {
     if (!line[k + 1]) return false;
@@ -102,8 +172,7 @@ bool isHeaderFor(const char* line, const char* name) {
 }
 
 int findSectionFrom(DefinitionReader* reader, const char* name) {
-  rewind(reader->file);
-  reader->lineNumber = 0;
+  startFile(reader);
   for (;;) {
     if (readLine(reader) == kEndOfFile) return 0;
     if (!isHeaderFor(reader->line, name)) continue;

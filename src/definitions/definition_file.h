@@ -19,8 +19,9 @@ const int kDefinitionLineLimit = 1023;
 int readCommand(FILE* file, const char* commandName, char* prePart,
                 char* perFilePart, char* endPart);
 
-// Rewinds the file and looks for the header "[name]" (case-insensitive,
-// anything after "]" ignored). 1 with the file at the line after the header,
+// Rewinds the file (past a UTF-8 mark) and looks for the header "[name]"
+// (case-insensitive, anything after "]" ignored; by characters in a Unicode
+// run). 1 with the file at the line after the header,
 // 0 when there is none.
 int findSection(FILE* file, const char* name);
 

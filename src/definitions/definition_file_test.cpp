@@ -484,3 +484,103 @@ TEST_F(DefinitionFileTest, ReleaseFreesEverySlot) {
 }
 
 }  // namespace
+
+// Unicode runs and the UTF-8 mark. The host's ANSI code page is Latin-1, so
+// the byte 0xE9 converts to U+00E9, "\xC3\xA9" in UTF-8.
+class DefinitionEncodingTest : public DefinitionFileTest {
+ protected:
+  void TearDown() override {
+    settings.listEncoding = kEncodingAnsi;
+    DefinitionFileTest::TearDown();
+  }
+};
+
+const char kMark[] = "\xEF\xBB\xBF";
+
+TEST_F(DefinitionEncodingTest, MarkIsNotPartOfTheFirstLine) {
+  for (char encoding : {kEncodingAnsi, kEncodingUtf8, kEncodingUtf16}) {
+    settings.listEncoding = encoding;
+    ASSERT_EQ(1, read(std::string(kMark) + "[Cmd]\ncmd=x\n")) << (int)encoding;
+    EXPECT_EQ("x", slot(0));
+  }
+}
+
+TEST_F(DefinitionEncodingTest, MarkedFileIsReadAsItStands) {
+  std::string file = std::string(kMark) + "[Caf\xC3\xA9]\ncmd=echo \xC3\xA9\xE6\x97\xA5\n";
+  settings.listEncoding = kEncodingUtf8;
+  ASSERT_EQ(1, read(file, "CAF\xC3\x89"));
+  EXPECT_EQ("echo \xC3\xA9\xE6\x97\xA5", slot(0));
+  // An ANSI run takes the bytes after the mark unchanged, as it always has.
+  settings.listEncoding = kEncodingAnsi;
+  ASSERT_EQ(1, read(file, "Caf\xC3\xA9"));
+  EXPECT_EQ("echo \xC3\xA9\xE6\x97\xA5", slot(0));
+}
+
+TEST_F(DefinitionEncodingTest, UnmarkedFileIsConvertedInAUnicodeRun) {
+  std::string file = "[Caf\xE9]\npre=p\xE9\ncmd=echo \xE9\nend=\xC9\n";
+  settings.listEncoding = kEncodingUtf8;
+  ASSERT_EQ(1, read(file, "caf\xC3\xA9"));
+  EXPECT_EQ("echo \xC3\xA9", slot(0));
+  EXPECT_STREQ("p\xC3\xA9", prePart_);
+  EXPECT_STREQ("\xC3\x89", endPart_);
+  // The ANSI name does not name it any more: names are UTF-8 in this run.
+  EXPECT_EQ(-1, read(file, "Caf\xE9"));
+  // An ANSI run reads the same file byte for byte.
+  settings.listEncoding = kEncodingAnsi;
+  ASSERT_EQ(1, read(file, "Caf\xE9"));
+  EXPECT_EQ("echo \xE9", slot(0));
+  EXPECT_STREQ("p\xE9", prePart_);
+}
+
+TEST_F(DefinitionEncodingTest, SectionNamesCompareByCharacters) {
+  struct Case {
+    const char* file;
+    const char* name;
+    int found;
+  } cases[] = {
+      {"[\xC3\x89t\xC3\xA9]\n", "\xC3\xA9T\xC3\x89", 1},  // E acute folds
+      {"[\xC3\x81\xC3\x9A]\n", "\xC3\xA1\xC3\xBA", 1},    // U+00C1..U+00DA fold
+      {"[\xC3\x80]\n", "\xC3\xA0", 0},                    // U+00C0 does not
+      {"[\xC3\x9B]\n", "\xC3\xBB", 0},                    // nor U+00DB
+      {"[\xD0\x94]\n", "\xD0\xB4", 0},                    // nor Cyrillic
+      {"[\xE6\x97\xA5\xE6\x9C\xAC]\n", "\xE6\x97\xA5\xE6\x9C\xAC", 1},
+      {"[\xE6\x97\xA5\xE6\x9C\xAC]\n", "\xE6\x97\xA5", 0},
+      {"[\xF0\x9F\x98\x80 x]\n", "\xF0\x9F\x98\x80 X", 1},
+      {"[MyCmd]\n", "mycmd", 1},
+      {"[MyCmd2]\n", "MyCmd", 0},
+      // A lead byte is never folded on its own: 0xC3 (in the ANSI fold's
+      // range) against 0xE3 would make these equal byte by byte.
+      {"[\xE3\x82\x89]\n", "\xC3\x82\x89", 0},
+      // Invalid bytes are characters of their own and compare as bytes.
+      {"[\xFF]\n", "\xFF", 1},
+      {"[\xC3]\n", "\xC3\x89", 0},
+  };
+  std::string marked(kMark);
+  for (const Case& c : cases) {
+    settings.listEncoding = kEncodingUtf8;
+    EXPECT_EQ(c.found, findSection(open(marked + c.file), c.name)) << c.file << " / " << c.name;
+  }
+  // The same bytes in an ANSI run fold byte by byte, as they always have.
+  settings.listEncoding = kEncodingAnsi;
+  EXPECT_EQ(1, findSection(open("[\xE3\x82\x89]\n"), "\xC3\x82\x89"));
+}
+
+TEST_F(DefinitionEncodingTest, ConvertedLineOverTheLimitIsRefused) {
+  // 1019 characters after "cmd=" fill the limit once 0xE9 takes two bytes;
+  // one more character does not fit.
+  std::string fits = "cmd=" + std::string(1017, 'a') + "\xE9";
+  std::string over = "cmd=" + std::string(1018, 'a') + "\xE9";
+  settings.listEncoding = kEncodingUtf8;
+  ASSERT_EQ(1, read("[Cmd]\n" + fits + "\n"));
+  EXPECT_EQ(std::string(1017, 'a') + "\xC3\xA9", slot(0));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, read("[Cmd]\n" + over + "\n"));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find("1023")) << err;
+  // A comment that grows past the limit is still a comment.
+  ASSERT_EQ(1, read("[Cmd]\n;" + std::string(1000, '\xE9') + "\ncmd=x\n"));
+  EXPECT_EQ("x", slot(0));
+  // The ANSI run reads the longer line as it stands.
+  settings.listEncoding = kEncodingAnsi;
+  ASSERT_EQ(1, read("[Cmd]\n" + over + "\n"));
+}
