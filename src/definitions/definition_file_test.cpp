@@ -485,8 +485,9 @@ TEST_F(DefinitionFileTest, ReleaseFreesEverySlot) {
 
 }  // namespace
 
-// Unicode runs and the UTF-8 mark. The host's ANSI code page is Latin-1, so
-// the byte 0xE9 converts to U+00E9, "\xC3\xA9" in UTF-8.
+// Unicode runs and the UTF-8 mark. In the ANSI code pages these tests meet
+// (Latin-1 on the host, 1252 under Wine) the byte 0xE9 is U+00E9, "\xC3\xA9"
+// in UTF-8, and 0xC9 is U+00C9.
 class DefinitionEncodingTest : public DefinitionFileTest {
  protected:
   void TearDown() override {
