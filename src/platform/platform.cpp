@@ -2,7 +2,10 @@
 // test that swaps a member reaches every caller.
 #include "platform/platform.h"
 
-void platformRestoreDefaults() { platformCalls = platformDefaultCalls; }
+void platformRestoreDefaults() {
+  platformCalls = platformDefaultCalls;
+  platformSetUnicode(0);
+}
 
 unsigned platformGetConsoleCP() { return platformCalls.getConsoleCP(); }
 unsigned platformGetConsoleOutputCP() { return platformCalls.getConsoleOutputCP(); }

@@ -207,7 +207,13 @@ struct PlatformCalls {
 extern PlatformCalls platformCalls;
 // The platform file's own calls, which platformCalls starts with.
 extern const PlatformCalls platformDefaultCalls;
-// Puts every default back (after a test replaced some).
+// The calls a Unicode run switches to: the wide ones on Windows, the
+// defaults on the host. platformSetUnicode(1) moves each member that holds
+// its default to its form here, and platformSetUnicode(0) moves it back; a
+// member a test has replaced stays as the test set it.
+extern const PlatformCalls platformUnicodeCalls;
+// Puts every default back (after a test replaced some) and ends a Unicode
+// run.
 void platformRestoreDefaults();
 
 #endif  // ZELK_PLATFORM_PLATFORM_H_

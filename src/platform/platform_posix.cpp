@@ -349,6 +349,7 @@ constexpr PlatformCalls kHostCalls = {
 // the program, static initializers included, can call through it.
 const PlatformCalls platformDefaultCalls = kHostCalls;
 PlatformCalls platformCalls = kHostCalls;
+const PlatformCalls platformUnicodeCalls = kHostCalls;
 
 // The host's files hold LF line breaks.
 const int kPlatformLineBreakIsCrLf = 0;
