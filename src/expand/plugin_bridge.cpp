@@ -95,6 +95,43 @@ void askLibrary(char* fileName, char* expression) {
   }
 }
 
+// The library speaks the ANSI code page. In a Unicode run the file name
+// and the expression go to it in that code page, and only when every
+// character has its exact form there: a "?" in their place could name
+// another file. 0 when they cannot be given.
+int toLibraryCodePage(char* fileName, char* expression) {
+  static char ansiName[kPluginFileNameCapacity];
+  static char ansiExpression[kPluginExpressionCapacity];
+  const char* refused = 0;
+  if (fileName[0] && !platformUtf8ToAnsiExact(fileName, ansiName, sizeof ansiName)) {
+    refused = fileName;
+  } else if (expression[0] &&
+             !platformUtf8ToAnsiExact(expression, ansiExpression, sizeof ansiExpression)) {
+    refused = expression;
+  }
+  if (refused) {
+    if (settings.debugMode) printf("[DEBUG] plug-in not asked, no ANSI form for: %s\n", refused);
+    return 0;
+  }
+  // Each ANSI form is no longer than its UTF-8 one.
+  if (fileName[0]) memcpy(fileName, ansiName, strlen(ansiName) + 1);
+  if (expression[0]) memcpy(expression, ansiExpression, strlen(ansiExpression) + 1);
+  return 1;
+}
+
+// The library's ANSI answer in pluginResult, as UTF-8. One that would not
+// fit gives the empty text rather than a cut one.
+void resultToUtf8() {
+  static char ansiResult[kPluginResultCapacity];
+  size_t length = strlen(pluginResult);
+  if (length == 0) return;
+  memcpy(ansiResult, pluginResult, length + 1);
+  if (!platformAnsiToUtf8(ansiResult, length, pluginResult, kPluginResultCapacity)) {
+    pluginResult[0] = 0;
+    if (settings.debugMode) printf("[DEBUG] plug-in value too long as UTF-8: %s\n", ansiResult);
+  }
+}
+
 // Removes length bytes at at, terminator moved along.
 void removeSpan(char* at, size_t length) {
   memmove(at, at + length, strlen(at + length) + 1);
@@ -110,10 +147,13 @@ const char* pluginCall(const char* path, const char* expression) {
   char fileName[kPluginFileNameCapacity];
   if (!copyBytes(work, sizeof work, expression, strlen(expression))) return pluginResult;
   if (!chooseFile(work, path, fileName)) return pluginResult;
+  int unicode = platformUnicode();
+  if (unicode && !toLibraryCodePage(fileName, work)) return pluginResult;
 
   askLibrary(fileName, work);
   // A library that fills the whole buffer must not leave it unterminated.
   pluginResult[kPluginResultCapacity - 1] = 0;
+  if (unicode) resultToUtf8();
 
   if (!settings.keepPercent) replaceAllLimited(pluginResult, "%", "%%", kPluginResultCapacity);
   const char marker[2] = {kEscapeMarker, 0};

@@ -10,6 +10,7 @@
 
 #include "common/run_state.h"
 #include "expand/expand_state.h"
+#include "platform/platform_testing.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ int ZELK_STDCALL fakeGetFormattedValue(char* fileName, char* expression, char* r
   } else if (strcmp(expression, "%Again%") == 0) {
     strcpy(result, "again");
     return 1;
+  } else if (strcmp(expression, "%Latin%") == 0) {
+    strcpy(result, "caf\xE9 \xB5");  // ANSI (Latin-1) bytes
+  } else if (strcmp(expression, "%LatinFill%") == 0) {
+    memset(result, '\xE9', 5000);  // 10000 bytes as UTF-8
+    result[5000] = 0;
   } else if (strcmp(expression, "%Empty%") == 0) {
     // Writes nothing.
   } else if (strcmp(expression, "%Fill%") == 0) {
@@ -201,6 +207,72 @@ TEST_F(PluginBridgeTest, WithoutTheLibraryExpressionsVanish) {
   EXPECT_EQ("xy", expand("x$!%Name%$!y"));
   EXPECT_EQ("xy", expand("x$!Name$!y"));
   EXPECT_EQ("", calls);
+}
+
+// In a Unicode run the library still gets ANSI texts (the test stand-in's
+// ANSI code page is Latin-1 on the host and 1252 under Wine: both hold
+// "\u00E9" but not "\u0436"), and its answers come back as UTF-8.
+TEST_F(PluginBridgeTest, UnicodeRunsTalkToTheLibraryInAnsi) {
+  PlatformCallsGuard guard;
+  platformSetUnicode(1);
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* input;
+    const char* expected;
+    const char* expectedCalls;
+  } cases[] = {
+      {"entry name converted", u8"C:\\caf\u00E9.txt", "x$!Name$!y",
+       u8"x[Name|C:\\caf\u00E9.txt]y", "G|C:\\caf\xE9.txt|Name|8192\n"},
+      {"expression converted", "C:\\a.txt", u8"$!Nam\u00E9$!", u8"[Nam\u00E9|C:\\a.txt]",
+       "G|C:\\a.txt|Nam\xE9|8192\n"},
+      // Four bytes of UTF-8 but three ANSI characters, as in an ANSI run.
+      {"three characters make no call", "C:\\a.txt", u8"x$!N\u00E9e$!y", "xy", ""},
+      {"column for a converted name", u8"C:\\caf\u00E9.txt", "$!12$!", "col11",
+       "C|C:\\caf\xE9.txt|11|0|8192|1\n"},
+      {"alternate file converted", "C:\\a.txt", u8"$!Name[D:\\\u00E9.txt]$!",
+       u8"[Name|D:\\\u00E9.txt]", "G|D:\\\xE9.txt|Name|8192\n"},
+      {"entry name with no ANSI form: no call", u8"C:\\\u0436.txt", "x$!Name$!y", "xy", ""},
+      {"column for such a name: no call", u8"C:\\\u0436.txt", "x$!12$!y", "xy", ""},
+      {"expression with no ANSI form: no call", "C:\\a.txt", u8"x$!Name\u0436$!y", "xy", ""},
+      {"alternate file with no ANSI form: no call", u8"C:\\caf\u00E9.txt",
+       u8"x$!Name[D:\\\u0436.txt]$!y", "xy", ""},
+      {"value converted to UTF-8", "C:\\a.txt", "$!%Latin%$!", u8"caf\u00E9 \u00B5",
+       "G|C:\\a.txt|%Latin%|8192\n"},
+      {"value too long as UTF-8 is dropped", "C:\\a.txt", "x$!%LatinFill%$!y", "xy",
+       "G|C:\\a.txt|%LatinFill%|8192\n"},
+      {"percent doubled after conversion", u8"C:\\caf\u00E9.txt", "$!%Percent%$!", "50%%",
+       "G|C:\\caf\xE9.txt|%Percent%|8192\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    EXPECT_EQ(c.expected, expand(c.input, c.path));
+    EXPECT_EQ(c.expectedCalls, calls);
+  }
+}
+
+TEST_F(PluginBridgeTest, UnicodeRunNamesTheRefusedTextInDebugMode) {
+  PlatformCallsGuard guard;
+  platformSetUnicode(1);
+  settings.debugMode = 'd';
+  ::testing::internal::CaptureStdout();
+  expand("x$!Name$!y", u8"C:\\\u0436.txt");
+  std::string out = ::testing::internal::GetCapturedStdout();
+  settings.debugMode = 0;
+  EXPECT_NE(std::string::npos, out.find(u8"[DEBUG] plug-in not asked, no ANSI form for: C:\\\u0436.txt\n"))
+      << out;
+
+  ::testing::internal::CaptureStdout();
+  expand("x$!Name$!y", u8"C:\\\u0436.txt");
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+}
+
+// An ANSI run hands the bytes over as they are, whatever they are.
+TEST_F(PluginBridgeTest, AnsiRunPassesBytesUnconverted) {
+  EXPECT_EQ("[Name|C:\\\xD0\xB6.txt]", expand("$!Name$!", "C:\\\xD0\xB6.txt"));
+  EXPECT_EQ("G|C:\\\xD0\xB6.txt|Name|8192\n", calls);
+  EXPECT_EQ("caf\xE9 \xB5", expand("$!%Latin%$!"));
 }
 
 }  // namespace
