@@ -1,10 +1,13 @@
-// The input box on the Windows user-interface services, ANSI functions only.
+// The input box on the Windows user-interface services: ANSI functions, or
+// in a Unicode run the wide ones, with zelk's UTF-8 converted at the window.
 // One box is created per run and only hidden between questions, so the
 // same window and controls serve every question of a definition. Each
 // question runs its own message loop, which ends when the box is hidden
 // again, so every way of closing it (OK, Cancel, Enter, Escape, Alt+F4)
 // ends the loop through one path; only OK and Enter copy the text out.
 #include "dialogs/input_box.h"
+
+#include "platform/platform.h"
 
 #include <string.h>
 #include <windows.h>
@@ -41,8 +44,22 @@ InputBoxState* stateOf(HWND window) {
   return (InputBoxState*)GetWindowLongPtrA(window, GWLP_USERDATA);
 }
 
+// A wide control keeps every character of its text; an ANSI one only what
+// the ANSI code page can spell.
 HWND createControl(InputBoxState* state, HWND window, const char* className, const char* text,
                    DWORD style, int x, int y, int width, int height, int id) {
+  if (IsWindowUnicode(window)) {
+    wchar_t wideClass[16];
+    wchar_t wideText[16];
+    size_t i = 0;
+    for (; className[i] && i + 1 < 16; ++i) wideClass[i] = className[i];
+    wideClass[i] = 0;
+    for (i = 0; text[i] && i + 1 < 16; ++i) wideText[i] = text[i];
+    wideText[i] = 0;
+    return CreateWindowExW(0, wideClass, wideText, style, scaled(x), scaled(y), scaled(width),
+                           scaled(height), window, (HMENU)(INT_PTR)id,
+                           (HINSTANCE)state->instance, 0);
+  }
   return CreateWindowExA(0, className, text, style, scaled(x), scaled(y), scaled(width),
                          scaled(height), window,
                          (HMENU)(INT_PTR)id, (HINSTANCE)state->instance, 0);
@@ -69,9 +86,38 @@ void createInputBoxControls(InputBoxState* state, HWND window) {
   for (void* control : controls) SendMessageA(hwnd(control), WM_SETFONT, (WPARAM)font, FALSE);
 }
 
+// The wide edit field's line as UTF-8 in the caller's buffer, which holds
+// maxLength bytes and the terminator. An answer that is longer in UTF-8
+// than that (up to three bytes a character) is not cut: the box beeps and
+// stays open for the user to shorten it.
+int readWideInputBoxText(InputBoxState* state) {
+  static wchar_t line[0x10000];
+  HWND edit = hwnd(state->editField);
+  int units = (int)SendMessageW(edit, EM_LINELENGTH, 0, 0);
+  if (units > 0) {
+    line[0] = (wchar_t)state->maxLength;  // EM_GETLINE's size word
+    units = (int)SendMessageW(edit, EM_GETLINE, 0, (LPARAM)line);
+  }
+  int bytes = 0;
+  if (units > 0) {
+    bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, line, units, NULL, 0, NULL, NULL);
+    if (bytes <= 0 || bytes > state->maxLength) {
+      MessageBeep(MB_ICONWARNING);
+      return 0;
+    }
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, line, units, state->buffer, bytes, NULL,
+                        NULL);
+  }
+  state->textLength = (uint16_t)bytes;
+  state->buffer[bytes] = 0;
+  state->accepted = 1;
+  return 1;
+}
+
 // Copies the edit field's line into the caller's buffer and marks the
-// question accepted.
-void readInputBoxText(InputBoxState* state) {
+// question accepted; 0 when the answer was not taken and the box stays.
+int readInputBoxText(InputBoxState* state) {
+  if (IsWindowUnicode(hwnd(state->window))) return readWideInputBoxText(state);
   HWND edit = hwnd(state->editField);
   state->textLength = (uint16_t)SendMessageA(edit, EM_LINELENGTH, 0, 0);
   if (state->textLength != 0) {
@@ -81,9 +127,12 @@ void readInputBoxText(InputBoxState* state) {
   }
   state->buffer[state->textLength] = 0;
   state->accepted = 1;
+  return 1;
 }
 
-LRESULT CALLBACK inputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// The box's messages for its ANSI procedure and, after makeBoxWide, its
+// wide one.
+LRESULT handleBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool wide) {
   InputBoxState* state = stateOf(window);
   switch (message) {
     case WM_CREATE: {
@@ -103,14 +152,70 @@ LRESULT CALLBACK inputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_COMMAND:
       if (!state) break;
       if (LOWORD(wParam) == IDOK) {
-        readInputBoxText(state);
-        PostMessageA(window, WM_CLOSE, 0, 0);
+        if (readInputBoxText(state)) PostMessageA(window, WM_CLOSE, 0, 0);
       } else if (LOWORD(wParam) == IDCANCEL) {
         PostMessageA(window, WM_CLOSE, 0, 0);
       }
       break;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return wide ? DefWindowProcW(window, message, wParam, lParam)
+              : DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK inputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return handleBoxMessage(window, message, wParam, lParam, false);
+}
+
+LRESULT CALLBACK wideInputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return handleBoxMessage(window, message, wParam, lParam, true);
+}
+
+// The box is made before the run knows its list is Unicode. For such a run
+// it becomes a wide window (a wide procedure makes it one) with wide
+// controls, once, before its first question.
+void makeBoxWide(InputBoxState* state) {
+  HWND box = hwnd(state->window);
+  if (IsWindowUnicode(box)) return;
+  SetWindowLongPtrW(box, GWLP_WNDPROC, (LONG_PTR)wideInputBoxProc);
+  void* controls[] = {state->promptLabel, state->editField, state->okButton,
+                      state->cancelButton};
+  for (void* control : controls) DestroyWindow(hwnd(control));
+  createInputBoxControls(state, box);
+}
+
+// text (UTF-8) as the window's text; what does not convert shows as empty.
+void setWideText(HWND window, const char* text) {
+  static wchar_t wide[0x10000];
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, wide, 0x10000) <= 0)
+    wide[0] = 0;
+  SetWindowTextW(window, wide);
+}
+
+void setBoxTexts(InputBoxState* state, HWND box, const char* title, const char* prompt) {
+  HWND edit = hwnd(state->editField);
+  if (IsWindowUnicode(box)) {
+    setWideText(box, title);
+    setWideText(hwnd(state->promptLabel), prompt);
+    setWideText(edit, state->buffer);
+    return;
+  }
+  SetWindowTextA(box, title);
+  SetWindowTextA(hwnd(state->promptLabel), prompt);
+  SetWindowTextA(edit, state->buffer);
+}
+
+// The message functions of the box's kind: a wide window's typed characters
+// reach it whole only through the wide ones.
+BOOL getMessage(MSG* message, bool wide) {
+  return wide ? GetMessageW(message, 0, 0, 0) : GetMessageA(message, 0, 0, 0);
+}
+
+void dispatchMessage(const MSG* message, bool wide) {
+  if (wide) {
+    DispatchMessageW(message);
+  } else {
+    DispatchMessageA(message);
+  }
 }
 
 }  // namespace
@@ -150,15 +255,15 @@ int runInputBox(InputBoxState* state, const char* title, const char* prompt, cha
   // of EM_GETLINE needs two bytes.
   if (!state->window || capacity < 2) return 0;
   if (capacity > 0xFFFF) capacity = 0xFFFF;
+  if (platformUnicode()) makeBoxWide(state);
   HWND box = hwnd(state->window);
   HWND edit = hwnd(state->editField);
+  bool wide = IsWindowUnicode(box) != 0;
   state->buffer = buffer;
   state->accepted = 0;
   state->maxLength = (uint16_t)(capacity - 1);
 
-  SetWindowTextA(box, title);
-  SetWindowTextA(hwnd(state->promptLabel), prompt);
-  SetWindowTextA(edit, buffer);
+  setBoxTexts(state, box, title, prompt);
   SendMessageA(edit, EM_LIMITTEXT, state->maxLength, 0);
   SendMessageA(edit, EM_SETSEL, 0, -1);
   ShowWindow(box, SW_RESTORE);
@@ -169,18 +274,17 @@ int runInputBox(InputBoxState* state, const char* title, const char* prompt, cha
   BringWindowToTop(box);
 
   MSG message;
-  while (GetMessageA(&message, 0, 0, 0) > 0) {
+  while (getMessage(&message, wide) > 0) {
     // Enter and Escape answer the box wherever the focus is.
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
-      readInputBoxText(state);
-      PostMessageA(box, WM_CLOSE, 0, 0);
-      DispatchMessageA(&message);
+      if (readInputBoxText(state)) PostMessageA(box, WM_CLOSE, 0, 0);
+      dispatchMessage(&message, wide);
     } else if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
       PostMessageA(box, WM_CLOSE, 0, 0);
-      DispatchMessageA(&message);
+      dispatchMessage(&message, wide);
     } else {
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      dispatchMessage(&message, wide);
     }
     // However it was closed (OK, Cancel, Enter, Escape, Alt+F4, the
     // caption), a closed box is a hidden one; only OK and Enter accept.

@@ -5,6 +5,7 @@ run with the real zelk.exe / zelk32.exe under Wine on a private X server.
   run_dialogs.py                      every case, with every built program
   run_dialogs.py --exe build/win64/zelk.exe [-k SUBSTRING]
   run_dialogs.py --screenshot docs/input-box.png   also keep a picture of the box
+  run_dialogs.py --unit build/win64/zelk_tests.exe  the unit tests that need windows
 
 Each case writes a definition file whose command asks its questions and
 writes the answers into out.cmd (ini=o, ini=k, ini=x), starts the program
@@ -439,11 +440,34 @@ def run_case(case, exe, env, shots):
     return problems
 
 
+# The unit tests of the test binary that create windows: they need the X
+# server, which the binary's own run does not have.
+UNIT_FILTER = "InputBoxWin32Test.*"
+
+
+def run_unit(binary, env):
+    """Runs the window tests of the unit test binary; their status."""
+    log = os.path.join(ROOT, "build", "dialogs-unit-%d.log" % os.getpid())
+    with open(log, "w") as output:
+        status = subprocess.run([WINE_RUN, binary, "--gtest_filter=" + UNIT_FILTER],
+                                env=env, stdin=subprocess.DEVNULL, stdout=output,
+                                stderr=subprocess.STDOUT, timeout=300).returncode
+    with open(log) as output:
+        text = output.read()
+    os.remove(log)
+    print(text)
+    # A filter that matches nothing passes too: the tests must have run.
+    if status == 0 and ("[  PASSED  ]" not in text or "[  PASSED  ] 0 tests" in text):
+        return 1
+    return status
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", action="append", help="zelk.exe or zelk32.exe (repeatable)")
     parser.add_argument("-k", dest="substring", help="run the cases whose name contains this")
     parser.add_argument("--screenshot", help="keep a picture of the input box in this PNG file")
+    parser.add_argument("--unit", help="run the window tests of this unit test binary instead")
     options = parser.parse_args()
 
     exes = [os.path.abspath(e) for e in (options.exe or
@@ -463,6 +487,17 @@ def main():
     selected = [case for case in CASES
                 if not options.substring or options.substring in case["name"]]
     xvfb, display = start_xvfb()
+    if options.unit:
+        env = dict(os.environ)
+        env.update({"DISPLAY": display, "WINEDEBUG": "-all", "WINEPREFIX": base_prefix})
+        try:
+            subprocess.run([WINE_RUN, "--setup"], env=env, check=True)
+            return run_unit(os.path.abspath(options.unit), env)
+        finally:
+            subprocess.run([WINE_RUN, "--stop"], env=env)
+            xvfb.terminate()
+            xvfb.wait()
+            lock.close()
     failed = ran = 0
     shots = options.screenshot
     try:
