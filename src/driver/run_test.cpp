@@ -60,10 +60,22 @@ std::string ownTempName(const char* leaf) {
   return std::string(temp) + "zelk_run_test_" + std::to_string(getpid()) + "_" + leaf;
 }
 
+size_t giveNoCommandLine(char* out, size_t capacity) {
+  if (capacity) out[0] = 0;
+  return 0;
+}
+
+// The words stand for the command line: the test program's own (which a
+// Unicode run reads again on Windows) is not asked, unless a test gave a
+// stand-in of its own.
 int runWords(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
-  return runZelk((int)argv.size(), argv.data());
+  bool ownLine = platformCalls.commandLineUtf8 == platformDefaultCalls.commandLineUtf8;
+  if (ownLine) platformCalls.commandLineUtf8 = giveNoCommandLine;
+  int status = runZelk((int)argv.size(), argv.data());
+  if (ownLine) platformCalls.commandLineUtf8 = platformDefaultCalls.commandLineUtf8;
+  return status;
 }
 
 // Points the temporary folder somewhere else for one test, and back.
