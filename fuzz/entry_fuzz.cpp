@@ -65,6 +65,12 @@ void processEntry(const Buffers& b, char* entryLine, size_t length, unsigned fla
   advanceCounters();
   computeEntryNames(b.entryPlain, b.entryMarked, driveLetterOf(b.entryPlain));
   if (flags & 16) computeFolderLevels();
+  // The prepared templates copy each value by the length given with it.
+  for (int row = 0; row < kPathRowCount; ++row) {
+    size_t valueLength;
+    const char* value = pathRowValue(row, &valueLength);
+    if (valueLength != strlen(value)) abort();
+  }
   fileInfo.computed = 0;
   size_t templateLength = strlen(b.perFilePart);
   memcpy(b.commandBuffer, b.perFilePart, templateLength + 1);

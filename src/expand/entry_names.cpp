@@ -111,6 +111,7 @@ void splitExtension(const char* plain, const char* marked, size_t length, size_t
     size_t nameNoExtStart = hasFolder ? nameStart : 0;
     e.nameNoExtMarked = e.entryNoExtMarked + nameNoExtStart;
     e.nameNoExtPlain = e.entryNoExtPlain + nameNoExtStart;
+    e.nameNoExtLength = dotAt - nameNoExtStart;
   } else {
     e.extensionMarked = marked + length;
     e.extensionPlain = plain + length;
@@ -119,6 +120,7 @@ void splitExtension(const char* plain, const char* marked, size_t length, size_t
     e.entryNoExtLength = length;
     e.nameNoExtMarked = e.nameMarked;
     e.nameNoExtPlain = e.namePlain;
+    e.nameNoExtLength = length - nameStart;
   }
   if (settings.debugMode) printf("%s %s\n", "[DEBUG] get short filename: ", e.nameNoExtPlain);
 }
@@ -418,7 +420,7 @@ const char* pathRowValue(int row, size_t* length) {
     case kEntryNoExt: value = e.entryNoExtMarked; known = e.entryNoExtLength; break;
     case kNameNoExt:
       value = e.nameNoExtMarked;
-      known = e.entryNoExtLength - (size_t)(e.nameNoExtMarked - e.entryNoExtMarked);
+      known = e.nameNoExtLength;
       break;
     case kExtension:
       value = e.extensionMarked;

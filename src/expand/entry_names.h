@@ -31,6 +31,9 @@ struct EntryNames {
   const char* nameMarked;
   const char* extensionMarked;
   const char* nameNoExtMarked;
+  // Kept apart: the name without extension points into the entry when the
+  // name has no extension and into entryNoExt* when it has one.
+  size_t nameNoExtLength;
   size_t entryNoExtLength;
   char entryNoExtMarked[kEntryNoExtCapacity];
   char entryNoExtPlain[kEntryNoExtCapacity];

@@ -193,6 +193,12 @@ TEST_F(EntryNamesTest, NamesAndExtensions) {
     EXPECT_STREQ(c.folder, entryNames.folderPlain) << c.line;
     EXPECT_STREQ(c.ext, entryNames.extensionPlain) << c.line;
     EXPECT_STREQ(c.nameNoExt, entryNames.nameNoExtPlain) << c.line;
+    // The prepared templates copy each value by the length given with it.
+    for (int row = 0; row < kPathRowCount; ++row) {
+      size_t length;
+      const char* value = pathRowValue(row, &length);
+      EXPECT_EQ(strlen(value), length) << c.line << " " << pathRowToken(row);
+    }
   }
 }
 

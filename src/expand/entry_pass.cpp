@@ -96,7 +96,9 @@ struct TextFacts {
 // row of the order that matches there, as it does for the rows.
 const int kPlanRows = kPathRowCount + kCounterRowCount;
 const int kLongestToken = 4;  // "$p-1" and the other level forms
-const int kMaxPieces = (int)(kCommandCapacity / kLongestToken) + 1;
+// A text of "$f" after "$f" has a piece per two bytes, plus the last run.
+const int kShortestToken = 2;
+const int kMaxPieces = (int)(kCommandCapacity / kShortestToken) + 1;
 
 struct EntryPlan {
   bool made;

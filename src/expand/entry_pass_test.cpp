@@ -110,6 +110,8 @@ TEST_F(EntryPass, PreparedTemplateGivesTheRowsText) {
       {"level row ran before the drive", "[$p$v1]", "C:\\a\\b.txt", "[C:\\a\\1]"},
       {"every level family", "$p1|$p-1|$p+1|$p*1|$p#1|$p!|$x|$z|$e", "C:\\a\\b\\c.d",
        "b\\|C:\\a\\|C:\\a\\|\\b\\|b|C:\\a\\b\\|C:\\a\\b\\c|c|d"},
+      // The name without extension is then a piece of the entry itself.
+      {"name without an extension", "[$z|$x|$e]", "C:\\a\\README", "[README|C:\\a\\README|]"},
       {"tokens not of the pass stay", "$d $#q $1 $", "C:\\a\\b.txt", "$d $#q $1 $"},
   };
   settings.counterStart = 10;
@@ -136,6 +138,21 @@ TEST_F(EntryPass, PreparedTemplateStopsWhereTheRowsStop) {
   EXPECT_NE(std::string::npos, everyRow.find("$f"));
   // Compared whole, reported by size: the texts run to 64 KiB.
   EXPECT_TRUE(everyRow == shortcuts) << everyRow.size() << " bytes against " << shortcuts.size();
+}
+
+// The shortest tokens packed as tightly as a command holds them: 32767
+// times "$f" is a piece per two bytes, and every piece must have its room.
+TEST_F(EntryPass, PreparedTemplateHoldsATokenInEveryTwoBytes) {
+  std::string text;
+  for (int i = 0; i < 32767; ++i) text += "$f";
+  std::string expected;
+  for (int i = 0; i < 32767; ++i) expected += "ab";
+  settings.noShortcuts = 0;
+  std::string shortcuts = expand("ab", text.c_str());
+  settings.noShortcuts = 1;
+  std::string everyRow = expand("ab", text.c_str());
+  EXPECT_TRUE(shortcuts == expected) << shortcuts.size() << " bytes";
+  EXPECT_TRUE(everyRow == expected) << everyRow.size() << " bytes";
 }
 
 }  // namespace
