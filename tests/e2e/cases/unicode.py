@@ -325,6 +325,9 @@ WIDE_CALL_CASES = [
         "batch": "temp",
         "batch_bytes": utf8("%s.lst " % CJK) + b"{dir}\r\n",
     },
+    # A list reached by its wide name is read as UTF-8 without a mark.
+    dict(path_row("unicode_wide_list_name_unmarked", utf8(ENTRY + "\r\n"),
+                  list_word="%s.lst" % GREEK), list_name="%s.lst" % GREEK),
 ]
 
 CASES += WIDE_CALL_CASES
