@@ -70,6 +70,11 @@ TEST(PlatformCalls, NthCallFails) {
   EXPECT_EQ(0u, platformGetACP());
   EXPECT_EQ(3u, platformGetACP());
   EXPECT_EQ(4, callsSinceFault<&PlatformCalls::getACP>());
+  // Set up a second time, it still passes the other calls on.
+  failNthCall<&PlatformCalls::getACP>(2, 0u);
+  EXPECT_EQ(4u, platformGetACP());
+  EXPECT_EQ(0u, platformGetACP());
+  EXPECT_EQ(5u, platformGetACP());
   platformRestoreDefaults();
   EXPECT_TRUE(sameAsDefaults());
 }

@@ -42,7 +42,9 @@ struct NthCallFault<Member> {
 template <auto Member, typename Result>
 void failNthCall(int n, Result failure) {
   using Fault = NthCallFault<Member>;
-  Fault::passOn = platformCalls.*Member;
+  // Set up again, it keeps the member it first replaced: passing calls on
+  // to itself would never end.
+  if (platformCalls.*Member != &Fault::call) Fault::passOn = platformCalls.*Member;
   Fault::failure = failure;
   Fault::callsLeft = n;
   Fault::calls = 0;
