@@ -465,25 +465,6 @@ int startUnicodeRun(int* argc, char*** argv, int listIndex) {
   return listIndex;
 }
 
-// A list whose name the ANSI code page cannot write reaches the program's
-// ANSI words with "?" in its place and cannot be opened by them. It is
-// opened by its word of the wide command line instead, and the run becomes
-// a Unicode run: its name must stay whole for "$L" and "$l". Only a word
-// that differs from the ANSI one is tried, so that the failure of an ANSI
-// name is told exactly as before.
-bool openListByWideName(int listIndex, const char* ansiName, ListSource* list) {
-  size_t length = platformCommandLineUtf8(work.commandLine, sizeof work.commandLine);
-  if (length == 0 || length >= sizeof work.commandLine) return false;
-  int count = splitCommandLine(work.commandLine, work.words,
-                               (int)(sizeof work.words / sizeof work.words[0]) - 1);
-  if (listIndex >= count || strcmp(work.words[listIndex], ansiName) == 0) return false;
-  platformSetUnicode(1);
-  const char* reason = nullptr;
-  if (openList(work.words[listIndex], list, &reason)) return true;
-  platformSetUnicode(0);
-  return false;
-}
-
 }  // namespace
 
 void resetRun() {
@@ -517,17 +498,9 @@ int runZelk(int argc, char** argv) {
   if (listIndex >= argc) return failListOpen(listName, nullptr);
   errno = 0;
   const char* reason = nullptr;
-  bool wideName = false;
-  if (!openList(listName, &list, &reason)) {
-    char told[256];
-    copyTruncated(told, sizeof told, reason ? reason : "");
-    wideName = openListByWideName(listIndex, listName, &list);
-    if (!wideName) return failListOpen(listName, told);
-  }
+  if (!openList(listName, &list, &reason)) return failListOpen(listName, reason);
   openListReader(&work.listReader, list.file);
-  // A list opened by its wide name is read as UTF-8 unless it has a mark.
-  if (startListReader(&work.listReader, settings.utf8Declared != 0 || wideName) !=
-      kEncodingAnsi) {
+  if (startListReader(&work.listReader, settings.utf8Declared != 0) != kEncodingAnsi) {
     listIndex = startUnicodeRun(&argc, &argv, listIndex);
     if (listIndex < 0) {
       tell(kMsgDefinitionNameTooLong, (int)sizeof settings.definitionFileName - 1);
