@@ -163,6 +163,30 @@ bool openList(const char* name, ListSource* list, const char** reason) {
   return true;
 }
 
+// A list whose name holds a character the ANSI code page lacks reaches argv
+// with a "?" in its place, so it is opened by its word on the wide command
+// line. Only a Unicode list may be read so (the caller checks): an ANSI run
+// would go on naming it by the word that argv has spoiled.
+bool openListByWideName(int argc, int listIndex, ListSource* list) {
+  size_t length = platformCommandLineUtf8(work.commandLine, sizeof work.commandLine);
+  if (length == 0 || length >= sizeof work.commandLine) return false;
+  int count = splitCommandLine(work.commandLine, work.words,
+                               (int)(sizeof work.words / sizeof work.words[0]) - 1);
+  // Words that do not pair one to one with argv cannot tell which is the list.
+  if (count != argc || listIndex >= count) return false;
+  const char* name = work.words[listIndex];
+  if (strcmp(name, "-") == 0) return false;
+  platformSetUnicode(1);
+  list->file = isRefusedListDevice(name) ? nullptr : platformOpenFile(name, "rb");
+  if (!list->file) {
+    platformSetUnicode(0);
+    return false;
+  }
+  list->fromStdin = false;
+  if (settings.debugMode) printf("%s %s\n", "[DEBUG-INIT] Input file opened: ", name);
+  return true;
+}
+
 // A run that ends before its list is read still closes the list file: a
 // process may hold further runs (tests, fuzzing), and on Windows an open
 // list can be neither deleted nor rewritten by them. Standard input stays.
@@ -498,7 +522,11 @@ int runZelk(int argc, char** argv) {
   if (listIndex >= argc) return failListOpen(listName, nullptr);
   errno = 0;
   const char* reason = nullptr;
-  if (!openList(listName, &list, &reason)) return failListOpen(listName, reason);
+  bool openedByWideName = false;
+  if (!openList(listName, &list, &reason)) {
+    openedByWideName = openListByWideName(argc, listIndex, &list);
+    if (!openedByWideName) return failListOpen(listName, reason);
+  }
   openListReader(&work.listReader, list.file);
   if (startListReader(&work.listReader, settings.utf8Declared != 0) != kEncodingAnsi) {
     listIndex = startUnicodeRun(&argc, &argv, listIndex);
@@ -506,6 +534,11 @@ int runZelk(int argc, char** argv) {
       tell(kMsgDefinitionNameTooLong, (int)sizeof settings.definitionFileName - 1);
       return failCommand();
     }
+  } else if (openedByWideName) {
+    // Refused as before: it is an ANSI list.
+    fclose(list.file);
+    platformSetUnicode(0);
+    return failListOpen(listName, reason);
   }
   startTemplateWarnings();
 

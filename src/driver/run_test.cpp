@@ -542,6 +542,50 @@ TEST(Run, UnicodeRunTakesTheWideCommandLine) {
   remove(ansiList.c_str());
 }
 
+// A list named with a character outside the ANSI code page is "?" in argv
+// and is opened by its word on the wide command line; only a Unicode list is
+// read so, an ANSI one is refused as before, and nothing is written.
+TEST(Run, ListNamedOutsideTheCodePageIsOpenedByItsWideName) {
+  std::string script = ownTempName("wide_name.cmd");
+  std::string defs = ownTempName("wide_name.ini");
+  writeText(defs, ("[Echo]\nini=o " + script + "\ncmd=echo $f\n").c_str());
+  std::string wideList = ownTempName("\xE6\x9D\xB1.lst");
+  std::string argvList = ownTempName("?.lst");
+  struct Case {
+    const char* name;
+    const char* listBytes;
+    int status;
+    const char* script;
+  } cases[] = {
+      {"utf8_list", "\xEF\xBB\xBF" "C:\\\xCE\xBA.txt\r\n", 1, "echo C:\\\xCE\xBA.txt\n"},
+      {"utf16_list", "\xFF\xFE" "C\0:\0\\\0\xBA\x03\r\0\n\0", 1, "echo C:\\\xCE\xBA\n"},
+      {"ansi_list_refused", "C:\\k.txt\r\n", -2, "<missing>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformCallsGuard guard;
+    // Made and removed under its UTF-8 name (on Windows by the wide calls).
+    platformSetUnicode(1);
+    FILE* list = platformOpenFile(wideList.c_str(), "wb");
+    platformSetUnicode(0);
+    ASSERT_TRUE(list != 0);
+    size_t size = c.listBytes[0] == '\xFF' ? 14 : strlen(c.listBytes);
+    fwrite(c.listBytes, 1, size, list);
+    fclose(list);
+    fakeCommandLine = "zelk.exe -Ikxq " + defs + " " + wideList + " Echo";
+    commandLineReads = 0;
+    platformCalls.commandLineUtf8 = giveFakeCommandLine;
+    EXPECT_EQ(c.status, runWords({"zelk", "-Ikxq", defs, argvList, "Echo"}));
+    EXPECT_EQ(c.script, readText(script));
+    EXPECT_EQ(c.status == 1, platformUnicode() != 0);
+    remove(script.c_str());
+    platformSetUnicode(1);
+    EXPECT_NE(0, platformDeleteFile(wideList.c_str()));
+    platformSetUnicode(0);
+  }
+  remove(defs.c_str());
+}
+
 TEST(Run, ResetRunReachesEveryRoom) {
   resetRun();
   settings.debugMode = 'd';
