@@ -36,6 +36,7 @@ enum MessageId {
   kMsgNoSection,
   kMsgDefinitionLineTooLong,
   kMsgDefinitionLineNul,
+  kMsgDefinitionLineNotAnsi,
   kMsgDefinitionLineMisplaced,
   kMsgDefinitionLineNoKey,
   kMsgDefinitionLineSkipped,

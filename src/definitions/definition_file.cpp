@@ -62,12 +62,13 @@ const size_t kKeyLength = 4;  // "cmd="
 
 enum ReaderMode { kInitialMode = -1, kCommandMode = 0, kEndMode = 1 };
 
-enum LineStatus { kEndOfFile, kLineRead, kLineTooLong, kLineWithNul };
+enum LineStatus { kEndOfFile, kLineRead, kLineTooLong, kLineWithNul, kLineNotAnsi };
 
 struct DefinitionReader {
   FILE* file;
   long lineNumber;  // of the line last read, counted from 1
   bool convert;     // lines are in the ANSI code page and the run is Unicode
+  bool toAnsi;      // lines are UTF-8 (the file has the mark) and the run is ANSI
   char line[kLineBufferCapacity];
   // A line as read, before it is converted to UTF-8.
   char raw[kDefinitionLineLimit + 2];
@@ -121,11 +122,33 @@ LineStatus convertLine(DefinitionReader* reader, size_t kept, LineStatus status)
   return status;
 }
 
+// The raw UTF-8 line in the ANSI code page, in the line buffer. A line with a
+// character the code page lacks keeps its UTF-8 bytes there, so that its
+// first characters still tell a comment or a section's end, and is refused:
+// a "?" or a look-alike in its place could name another file.
+LineStatus lineToAnsi(DefinitionReader* reader, size_t kept, LineStatus status) {
+  bool lineBreak = kept > 0 && reader->raw[kept - 1] == '\n';
+  size_t length = lineBreak ? kept - 1 : kept;
+  reader->raw[length] = 0;
+  // The ANSI form is never longer than the UTF-8 one.
+  size_t converted =
+      length > 0 ? platformUtf8ToAnsiExact(reader->raw, reader->line, kLineBufferCapacity) : 0;
+  if (lineBreak) reader->raw[length] = '\n';
+  if (length > 0 && converted == 0) {
+    memcpy(reader->line, reader->raw, kept + 1);
+    return status == kLineRead ? kLineNotAnsi : status;
+  }
+  if (lineBreak) reader->line[converted++] = '\n';
+  reader->line[converted] = 0;
+  return status;
+}
+
 LineStatus readLine(DefinitionReader* reader) {
   size_t kept = 0;
-  if (!reader->convert) return readRawLine(reader, reader->line, &kept);
+  if (!reader->convert && !reader->toAnsi) return readRawLine(reader, reader->line, &kept);
   LineStatus status = readRawLine(reader, reader->raw, &kept);
   if (status == kEndOfFile) return status;
+  if (reader->toAnsi) return lineToAnsi(reader, kept, status);
   return convertLine(reader, kept, status);
 }
 
@@ -140,6 +163,7 @@ void startFile(DefinitionReader* reader) {
   bool marked = k == 3;
   if (!marked) rewind(reader->file);
   reader->convert = settings.listEncoding != kEncodingAnsi && !marked;
+  reader->toAnsi = settings.listEncoding == kEncodingAnsi && marked;
 }
 
 // The meaningless last field of the reader's debug lines.
@@ -346,6 +370,10 @@ int readSectionLines(DefinitionReader* reader, char* prePart, char* endPart) {
     }
     if (status == kLineWithNul) {
       tell(kMsgDefinitionLineNul, reader->lineNumber);
+      return -1;
+    }
+    if (status == kLineNotAnsi) {
+      tell(kMsgDefinitionLineNotAnsi, reader->lineNumber);
       return -1;
     }
     size_t length = strlen(line);

@@ -511,10 +511,28 @@ TEST_F(DefinitionEncodingTest, MarkedFileIsReadAsItStands) {
   settings.listEncoding = kEncodingUtf8;
   ASSERT_EQ(1, read(file, "CAF\xC3\x89"));
   EXPECT_EQ("echo \xC3\xA9\xE6\x97\xA5", slot(0));
-  // An ANSI run takes the bytes after the mark unchanged, as it always has.
+}
+
+// An ANSI run's texts are in the ANSI code page: a marked file's lines are
+// converted to it, and a line that names a character the code page lacks is
+// refused, not written with a "?" or a look-alike (or as UTF-8 bytes, which
+// the command interpreter would read as other letters: "B\xC3\xBCro" as
+// "B\xC3\x83\xC2\xBCro"). Comments and other sections may hold anything.
+TEST_F(DefinitionEncodingTest, MarkedFileIsConvertedInAnAnsiRun) {
   settings.listEncoding = kEncodingAnsi;
-  ASSERT_EQ(1, read(file, "Caf\xC3\xA9"));
-  EXPECT_EQ("echo \xC3\xA9\xE6\x97\xA5", slot(0));
+  std::string file = std::string(kMark) + "[\xE6\x97\xA5]\ncmd=x\n; \xE6\x97\xA5\n[Caf\xC3\xA9]\n" +
+                     "; \xE6\x97\xA5\npre=p\xC3\xA9\ncmd=copy $f D:\\B\xC3\xBCro\\\nend=\xC3\x89";
+  ASSERT_EQ(1, read(file, "CAF\xC9"));
+  EXPECT_EQ("copy \"$f\" D:\\B\xFCro\\", slot(0));
+  EXPECT_STREQ("p\xE9", prePart_);
+  EXPECT_STREQ("\xC9", endPart_);
+  // The UTF-8 bytes of the name no longer name the section.
+  EXPECT_EQ(-1, read(file, "Caf\xC3\xA9"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-1, read(std::string(kMark) + "[Cmd]\ncmd=echo a\ncmd=copy $f D:\\\xE6\x97\xA5\n"));
+  EXPECT_EQ("Line 3 of the definition file holds a character the ANSI code page does not have\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(0, lineCount);
 }
 
 TEST_F(DefinitionEncodingTest, UnmarkedFileIsConvertedInAUnicodeRun) {

@@ -129,6 +129,31 @@ CASES = [
                        b'copy "C:\\d\\$n\xe9.txt" "C:\\d\\$n\xe9.bak"\r\n',
     },
 
+    # --- A definition file with the UTF-8 mark beside an ANSI list: its lines
+    # are converted to the ANSI code page (1252 here), and a line with a
+    # character that code page lacks stops the command.
+    {
+        "name": "unicode_beside_ansi_marked_definition_converted",
+        "list": b"C:\\a.txt\r\n",
+        "files": {"zelk.ini": BOM8 + utf8("[Cmd]\r\ncmd=copy $f D:\\B\u00fcro\\\r\n")},
+        "args": ["-Ikxq", "zelk.ini", "{list}", "Cmd"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": kept_batch(),
+        "batch": "temp",
+        "batch_bytes": b"copy C:\\a.txt D:\\B\xfcro\\\r\n",
+    },
+    {
+        "name": "unicode_beside_ansi_marked_definition_outside_code_page",
+        "list": b"C:\\a.txt\r\n",
+        "files": {"zelk.ini": BOM8 + utf8("[Cmd]\r\ncmd=copy $f D:\\%s\\\r\n" % CJK)},
+        "args": ["-Ikxq", "zelk.ini", "{list}", "Cmd"],
+        "status": -2,
+        "stdout": b"",
+        "stderr": lines("Line 2 of the definition file holds a character the ANSI code page "
+                        "does not have", "Can not find Command in ini file "),
+    },
+
     # --- Bad input: each bad line is told and skipped, the others are read.
     {
         "name": "unicode_invalid_utf8_lines",
