@@ -24,6 +24,9 @@ const MessageRow kMessageRows[kMessageCount] = {
     {kMsgListOddByte, kToStderr, kZelkText,
      "The last byte of the list (0x%02X) is half a UTF-16 character and was ignored\n",
      "The last byte of the list (0xNN) is half a UTF-16 character and was ignored"},
+    {kMsgCommandLineNotUtf16, kToStderr, kZelkText,
+     "The command line holds half of a UTF-16 character, so a Unicode list cannot be used\n",
+     "The command line holds half of a UTF-16 character, so a Unicode list cannot be used"},
 
     {kMsgTemplateTooLong, kToStderr, kZelkText,
      "The command line template is longer than %d characters\n",

@@ -21,6 +21,7 @@ enum MessageId {
   kMsgNoListFile,
   kMsgListLineSkipped,
   kMsgListOddByte,
+  kMsgCommandLineNotUtf16,
   // The template.
   kMsgTemplateTooLong,
   kMsgTemplatePartTooLong,

@@ -461,12 +461,14 @@ void writeEndPart(BatchWriter* batch) {
 // is already lost: they are read again, from the wide command line and the
 // W calls. The clock is not read again: the run keeps one time. Returns the
 // list's position among the new words, -1 when a definition file name no
-// longer fits.
+// longer fits, -2 when the wide command line cannot be read: argv, in the
+// ANSI code page with "?" for what it lacks, would name other files.
 int startUnicodeRun(int* argc, char*** argv, int listIndex) {
   settings.listEncoding = work.listReader.encoding;
   platformSetUnicode(1);
   size_t length = platformCommandLineUtf8(work.commandLine, sizeof work.commandLine);
-  if (length > 0 && length < sizeof work.commandLine) {
+  if (length >= sizeof work.commandLine) return -2;
+  if (length > 0) {
     int count = splitCommandLine(work.commandLine, work.words,
                                  (int)(sizeof work.words / sizeof work.words[0]) - 1);
     if (count >= 2) {
@@ -530,6 +532,10 @@ int runZelk(int argc, char** argv) {
   openListReader(&work.listReader, list.file);
   if (startListReader(&work.listReader, settings.utf8Declared != 0) != kEncodingAnsi) {
     listIndex = startUnicodeRun(&argc, &argv, listIndex);
+    if (listIndex == -2) {
+      tell(kMsgCommandLineNotUtf16);
+      return endBeforeList(&list, kStatusNotFound);
+    }
     if (listIndex < 0) {
       tell(kMsgDefinitionNameTooLong, (int)sizeof settings.definitionFileName - 1);
       return failCommand();

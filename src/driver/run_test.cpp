@@ -586,6 +586,53 @@ TEST(Run, ListNamedOutsideTheCodePageIsOpenedByItsWideName) {
   remove(defs.c_str());
 }
 
+size_t giveUnreadableCommandLine(char* out, size_t capacity) {
+  ++commandLineReads;
+  if (capacity) out[0] = 0;
+  return capacity;  // there is one, with half of a surrogate pair
+}
+
+// A wide command line that cannot be read in UTF-8 leaves only argv, whose
+// words are in the ANSI code page with "?" where a character was lost: a
+// Unicode run must not take them (a "?" is a wildcard). It writes nothing;
+// an ANSI list never asks for the wide line and runs as before.
+TEST(Run, UnicodeRunRefusesAnUnreadableCommandLine) {
+  std::string script = ownTempName("unreadable.cmd");
+  std::string defs = ownTempName("unreadable.ini");
+  writeText(defs, ("[Copy]\nini=o " + script + "\ncmd=copy $f $1\n").c_str());
+  std::string utf8List = ownTempName("unreadable_utf8.lst");
+  writeText(utf8List, "\xEF\xBB\xBF" "C:\\a.txt\r\n");
+  std::string ansiList = ownTempName("unreadable_ansi.lst");
+  writeText(ansiList, "C:\\a.txt\r\n");
+  struct Case {
+    const char* name;
+    const std::string* list;
+    int status;
+    const char* script;
+    std::string stderrText;
+  } cases[] = {
+      {"utf8_list", &utf8List, -2, "<missing>",
+       "The command line holds half of a UTF-16 character, so a Unicode list cannot be used\n"},
+      {"ansi_list", &ansiList, 1, "copy C:\\a.txt x?y\n",
+       "The batch file is kept: " + script + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformCallsGuard guard;
+    commandLineReads = 0;
+    platformCalls.commandLineUtf8 = giveUnreadableCommandLine;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.status, runWords({"zelk", "-Ikxq", defs, *c.list, "Copy", "x?y"}));
+    EXPECT_EQ(c.stderrText, testing::internal::GetCapturedStderr());
+    EXPECT_EQ(c.script, readText(script));
+    remove(script.c_str());
+  }
+  // The list was closed: it can be removed.
+  EXPECT_EQ(0, remove(utf8List.c_str()));
+  EXPECT_EQ(0, remove(ansiList.c_str()));
+  remove(defs.c_str());
+}
+
 TEST(Run, ResetRunReachesEveryRoom) {
   resetRun();
   settings.debugMode = 'd';

@@ -149,7 +149,9 @@ FILE* platformOpenFile(const char* path, const char* mode);
 void platformSetUnicode(int on);
 int platformUnicode();
 // The process's own command line (the wide one on Windows) in UTF-8; its
-// length, or 0 when there is none to give.
+// length, or 0 when there is none to give. capacity (or more) when there is
+// one that cannot be given whole: it does not fit, or it holds half of a
+// UTF-16 surrogate pair, which no UTF-8 text can carry.
 size_t platformCommandLineUtf8(char* out, size_t capacity);
 // text converted to the ANSI code page; 0 (out empty) when a character has
 // no exact form there or the result does not fit.

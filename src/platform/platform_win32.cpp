@@ -645,7 +645,11 @@ FILE* openFileW(const char* path, const char* mode) {
 size_t commandLineUtf8(char* out, size_t capacity) {
   const wchar_t* line = GetCommandLineW();
   size_t length = 0;
-  if (!line || !wideToUtf8(line, wcslen(line), out, capacity, &length)) return failedPath(out, capacity);
+  if (!line) return failedPath(out, capacity);
+  if (!wideToUtf8(line, wcslen(line), out, capacity, &length)) {
+    failedPath(out, capacity);
+    return capacity;
+  }
   return length;
 }
 

@@ -498,8 +498,10 @@ TEST(PlatformUnicodeTest, CommandLineIsTheWideOneInUtf8) {
   EXPECT_EQ(strlen(line), length);
   EXPECT_NE(nullptr, strstr(line, "zelk_tests"));
 
+  // There is a command line, but it cannot be given whole: that is not the
+  // "none" of 0, which would let a run take argv's words instead.
   char small[4] = "old";
-  EXPECT_EQ(0u, platformCommandLineUtf8(small, sizeof small));
+  EXPECT_EQ(sizeof small, platformCommandLineUtf8(small, sizeof small));
   EXPECT_STREQ("", small);
 }
 
