@@ -163,18 +163,35 @@ bool openList(const char* name, ListSource* list, const char** reason) {
   return true;
 }
 
-// A list whose name holds a character the ANSI code page lacks reaches argv
-// with a "?" in its place, so it is opened by its word on the wide command
-// line. Only a Unicode list may be read so (the caller checks): an ANSI run
-// would go on naming it by the word that argv has spoiled.
-bool openListByWideName(int argc, int listIndex, ListSource* list) {
+// The list's word of the wide command line, or null when there is none
+// that pairs one to one with argv's words.
+const char* wideListWord(int argc, int listIndex) {
   size_t length = platformCommandLineUtf8(work.commandLine, sizeof work.commandLine);
-  if (length == 0 || length >= sizeof work.commandLine) return false;
+  if (length == 0 || length >= sizeof work.commandLine) return nullptr;
   int count = splitCommandLine(work.commandLine, work.words,
                                (int)(sizeof work.words / sizeof work.words[0]) - 1);
-  // Words that do not pair one to one with argv cannot tell which is the list.
-  if (count != argc || listIndex >= count) return false;
-  const char* name = work.words[listIndex];
+  if (count != argc || listIndex >= count) return nullptr;
+  return work.words[listIndex];
+}
+
+// Whether argv's list word only stands in for the real name: the ANSI code
+// page lacks a character of it, and the system put a "?" or a look-alike in
+// its place ("\u0142ista.lst" reaches argv as "lista.lst"), which may name
+// another file that exists.
+bool listWordIsStandIn(int argc, int listIndex) {
+  const char* name = wideListWord(argc, listIndex);
+  if (!name || !name[0]) return false;
+  char ansi[kPathCapacity];
+  return platformUtf8ToAnsiExact(name, ansi, sizeof ansi) == 0;
+}
+
+// A list whose name holds a character the ANSI code page lacks is opened by
+// its word on the wide command line. Only a Unicode list may be read so
+// (the caller checks): an ANSI run would go on naming it by the word that
+// argv has spoiled.
+bool openListByWideName(int argc, int listIndex, ListSource* list) {
+  const char* name = wideListWord(argc, listIndex);
+  if (!name) return false;
   if (strcmp(name, "-") == 0) return false;
   platformSetUnicode(1);
   list->file = isRefusedListDevice(name) ? nullptr : platformOpenFile(name, "rb");
@@ -525,7 +542,10 @@ int runZelk(int argc, char** argv) {
   errno = 0;
   const char* reason = nullptr;
   bool openedByWideName = false;
-  if (!openList(listName, &list, &reason)) {
+  // A stand-in word is never opened: it may name another file.
+  bool standIn = listWordIsStandIn(argc, listIndex);
+  if (standIn) reason = "its name holds a character the ANSI code page does not have";
+  if (standIn || !openList(listName, &list, &reason)) {
     openedByWideName = openListByWideName(argc, listIndex, &list);
     if (!openedByWideName) return failListOpen(listName, reason);
   }

@@ -516,10 +516,12 @@ TEST(Run, UnicodeRunTakesTheWideCommandLine) {
     unsigned codePage;
     int commandLineReads;
   } cases[] = {
-      {"utf8_list", "-Ikxq", &utf8List, "copy C:\\\xCE\xBA.txt D:\\B\xC3\xBCro\\\n", 65001, 1},
+      // Every run reads it once to see whether argv's list word stands in
+      // for another name; a Unicode run reads it again for its words.
+      {"utf8_list", "-Ikxq", &utf8List, "copy C:\\\xCE\xBA.txt D:\\B\xC3\xBCro\\\n", 65001, 2},
       {"utf8_list_code_page_chosen", "-Ikxq1250", &utf8List,
-       "copy C:\\\xCE\xBA.txt D:\\B\xC3\xBCro\\\n", 1250, 1},
-      {"ansi_list", "-Ikxq", &ansiList, "copy C:\\k.txt D:\\B?ro\\\n", 0, 0},
+       "copy C:\\\xCE\xBA.txt D:\\B\xC3\xBCro\\\n", 1250, 2},
+      {"ansi_list", "-Ikxq", &ansiList, "copy C:\\k.txt D:\\B?ro\\\n", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -534,7 +536,7 @@ TEST(Run, UnicodeRunTakesTheWideCommandLine) {
     EXPECT_EQ(c.script, readText(script));
     EXPECT_EQ(c.codePage ? c.codePage : ansiCodePage, settings.codePage);
     EXPECT_EQ(c.commandLineReads, commandLineReads);
-    EXPECT_EQ(c.commandLineReads != 0, platformUnicode() != 0);
+    EXPECT_EQ(c.commandLineReads == 2, platformUnicode() != 0);
     remove(script.c_str());
   }
   remove(defs.c_str());

@@ -350,9 +350,34 @@ WIDE_CALL_CASES = [
         "batch": "temp",
         "batch_bytes": utf8("%s.lst " % CJK) + b"{dir}\r\n",
     },
-    # A list reached by its wide name is read as UTF-8 without a mark.
-    dict(path_row("unicode_wide_list_name_unmarked", utf8(ENTRY + "\r\n"),
+    # Reached by its wide name, a list without a mark is read as UTF-8 when
+    # "u" says so; without "u" it is an ANSI list and refused as before.
+    dict(path_row("unicode_wide_list_name_declared", utf8(ENTRY + "\r\n"), options="-kxqu",
                   list_word="%s.lst" % GREEK), list_name="%s.lst" % GREEK),
+    {
+        "name": "unicode_beside_ansi_wide_list_name_refused",
+        "list": b"C:\\a.txt\r\n",
+        "list_name": "%s.lst" % GREEK,
+        "args": ["-kxq", "%s.lst" % GREEK, "$f"],
+        "status": -2,
+        "stdout": b" Cannot open input file: \r\n????a.lst\r\n\r\n\r\n",
+        "stderr": b"The list file ????a.lst cannot be opened: its name holds a character"
+                  b" the ANSI code page does not have\r\n",
+        "expect_files": {"%s.lst" % GREEK: b"C:\\a.txt\r\n"},
+    },
+    # The system hands the program "lista.lst" for "\u0142ista.lst": that
+    # other file is never read, and nothing runs.
+    {
+        "name": "unicode_beside_ansi_look_alike_list_name",
+        "list": None,
+        "files": {"lista.lst": b"victim.txt\r\n", "victim.txt": b"V"},
+        "args": ["-q", "\u0142ista.lst", "del", "$f"],
+        "status": -2,
+        "stdout": b" Cannot open input file: \r\nlista.lst\r\n\r\n\r\n",
+        "stderr": b"The list file lista.lst cannot be opened: its name holds a character"
+                  b" the ANSI code page does not have\r\n",
+        "expect_files": {"victim.txt": b"V", "lista.lst": b"victim.txt\r\n"},
+    },
 ]
 
 CASES += WIDE_CALL_CASES
