@@ -172,8 +172,12 @@ int writeFile(PlatformFile file, int atEnd, const char* bytes, size_t count) {
   // may have made the file longer. A device (con, nul) cannot seek and is
   // written all the same.
   if (atEnd) SetFilePointer(handle, 0, NULL, FILE_END);
+  // The console of older Windows refuses a single write much over 64 KiB
+  // (it is passed through a buffer of that size), so a character device
+  // gets smaller pieces; files and pipes take the whole block.
+  size_t largest = GetFileType(handle) == FILE_TYPE_CHAR ? 16384 : 0x40000000;
   while (count > 0) {
-    DWORD piece = count > 0x40000000 ? 0x40000000 : (DWORD)count;
+    DWORD piece = count > largest ? (DWORD)largest : (DWORD)count;
     DWORD written = 0;
     if (!WriteFile(handle, bytes, piece, &written, NULL) || written == 0) return -1;
     bytes += written;
