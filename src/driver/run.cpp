@@ -110,7 +110,9 @@ PlatformFile createDefaultBatchFile() {
   memcpy(base, formed, length - 4);  // without ".cmd"
   base[length - 4] = 0;
   for (int n = 2; n < 10000; ++n) {
-    snprintf(settings.batchFileName, sizeof settings.batchFileName, "%s_%d.cmd", base, n);
+    int written =
+        snprintf(settings.batchFileName, sizeof settings.batchFileName, "%s_%d.cmd", base, n);
+    if (written < 0 || (size_t)written >= sizeof settings.batchFileName) break;  // cut short
     batch = platformCreateNewFile(settings.batchFileName);
     if (batch != kNoPlatformFile) return batch;
     if (!platformFileExists(settings.batchFileName)) break;
@@ -319,13 +321,20 @@ bool samePath(const char* a, const char* b) {
   }
 }
 
+// Whether the names are one file: by their full paths, or, for a file that
+// exists, by its identity, which also sees the case of letters outside A to
+// Z, short names and links.
+bool sameFile(const char* a, const char* b) {
+  return samePath(a, b) || platformSameFile(a, b);
+}
+
 // What a named output file must never be: opened for writing it would empty
 // (or endlessly grow) the file the run reads, or overwrite the program.
 const char* forbiddenOutput(const char* name, const ListSource* list) {
-  if (!list->fromStdin && samePath(name, runParams.listFileName)) return "the list file";
-  if (settings.iniMode && samePath(name, settings.definitionFileName))
+  if (!list->fromStdin && sameFile(name, runParams.listFileName)) return "the list file";
+  if (settings.iniMode && sameFile(name, settings.definitionFileName))
     return "the definition file";
-  if (samePath(name, startupValues.programPath)) return "the program";
+  if (sameFile(name, startupValues.programPath)) return "the program";
   return 0;
 }
 

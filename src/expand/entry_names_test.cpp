@@ -416,7 +416,9 @@ TEST_F(EntryNamesTest, PartsDoNotDependOnWhereBytesFall) {
           EXPECT_EQ(marked + nameStart, entryNames.nameMarked);
           EXPECT_EQ(hasExtension ? dot + 1 : marked + length, entryNames.extensionMarked);
           EXPECT_EQ(memchr(marked, '\x01', length) != 0, entryNames.valuesHoldMarker);
-          if (hasFolder) EXPECT_EQ(nameStart, entryNames.folderLength);
+          if (hasFolder) {
+            EXPECT_EQ(nameStart, entryNames.folderLength);
+          }
         }
       }
     }

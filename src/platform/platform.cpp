@@ -59,6 +59,7 @@ void* platformHoldAgainstWriters(const char* path) {
   return platformCalls.holdAgainstWriters(path);
 }
 void platformReleaseHold(void* hold) { platformCalls.releaseHold(hold); }
+int platformSameFile(const char* a, const char* b) { return platformCalls.sameFile(a, b); }
 int64_t platformTime() { return platformCalls.time(); }
 int platformLocalTime(int64_t t, struct tm* out) { return platformCalls.localTime(t, out); }
 int platformSystem(const char* commandLine) { return platformCalls.system(commandLine); }

@@ -106,6 +106,9 @@ int platformFileExists(const char* path);
 // cannot be held.
 void* platformHoldAgainstWriters(const char* path);
 void platformReleaseHold(void* hold);
+// 1 when a and b name one existing file or folder, however written: another
+// case, a short name, a link; 0 otherwise (also when either is missing).
+int platformSameFile(const char* a, const char* b);
 
 // Time.
 int64_t platformTime();
@@ -189,6 +192,7 @@ struct PlatformCalls {
   int (*fileExists)(const char* path);
   void* (*holdAgainstWriters)(const char* path);
   void (*releaseHold)(void* hold);
+  int (*sameFile)(const char* a, const char* b);
   int64_t (*time)();
   int (*localTime)(int64_t t, struct tm* out);
   int (*system)(const char* commandLine);

@@ -235,6 +235,12 @@ int fileExists(const char* path) { return access(path, F_OK) == 0; }
 void* holdAgainstWriters(const char*) { return 0; }
 void releaseHold(void*) {}
 
+int sameFile(const char* a, const char* b) {
+  struct stat first, second;
+  if (::stat(a, &first) != 0 || ::stat(b, &second) != 0) return 0;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 int64_t time() { return (int64_t)::time(0); }
 
 int localTime(int64_t t, struct tm* out) {
@@ -326,6 +332,7 @@ constexpr PlatformCalls kHostCalls = {
     fileExists,
     holdAgainstWriters,
     releaseHold,
+    sameFile,
     time,
     localTime,
     system,

@@ -215,6 +215,31 @@ void releaseHold(void* hold) {
   if (hold) CloseHandle((HANDLE)hold);
 }
 
+// A handle that asks nothing of the file but its identity: no access, every
+// share mode, folders too.
+HANDLE openForIdentity(const char* path) {
+  return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+}
+
+// Whether the two handles (closed here) are one file: the same volume and
+// file index, which no other spelling of its name changes.
+int sameIdentity(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  int same = a != INVALID_HANDLE_VALUE && b != INVALID_HANDLE_VALUE &&
+             GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+             first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+             first.nFileIndexHigh == second.nFileIndexHigh &&
+             first.nFileIndexLow == second.nFileIndexLow;
+  if (a != INVALID_HANDLE_VALUE) CloseHandle(a);
+  if (b != INVALID_HANDLE_VALUE) CloseHandle(b);
+  return same;
+}
+
+int sameFile(const char* a, const char* b) {
+  return sameIdentity(openForIdentity(a), openForIdentity(b));
+}
+
 int64_t time() { return _time64(NULL); }
 
 int localTime(int64_t t, struct tm* out) {
@@ -590,6 +615,17 @@ int fileExistsW(const char* path) {
          GetFileAttributesW(wideIn) != INVALID_FILE_ATTRIBUTES;
 }
 
+HANDLE openForIdentityW(const char* path) {
+  if (!toWide(path, wideIn, kWideCapacity)) return INVALID_HANDLE_VALUE;
+  return CreateFileW(wideIn, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+}
+
+int sameFileW(const char* a, const char* b) {
+  HANDLE first = openForIdentityW(a);
+  return sameIdentity(first, openForIdentityW(b));
+}
+
 void* holdAgainstWritersW(const char* path) {
   if (!toWide(path, wideIn, kWideCapacity)) return 0;
   HANDLE file = CreateFileW(wideIn, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
@@ -685,6 +721,7 @@ constexpr PlatformCalls kWin32Calls = {
     fileExists,
     holdAgainstWriters,
     releaseHold,
+    sameFile,
     time,
     localTime,
     system,
@@ -730,6 +767,7 @@ constexpr PlatformCalls kWin32UnicodeCalls = {
     fileExistsW,
     holdAgainstWritersW,
     releaseHold,
+    sameFileW,
     time,
     localTime,
     systemW,
@@ -782,6 +820,7 @@ void switchCalls(const PlatformCalls& from, const PlatformCalls& to) {
   switchMember(&PlatformCalls::fileExists, from, to);
   switchMember(&PlatformCalls::holdAgainstWriters, from, to);
   switchMember(&PlatformCalls::releaseHold, from, to);
+  switchMember(&PlatformCalls::sameFile, from, to);
   switchMember(&PlatformCalls::time, from, to);
   switchMember(&PlatformCalls::localTime, from, to);
   switchMember(&PlatformCalls::system, from, to);

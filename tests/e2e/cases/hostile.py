@@ -733,6 +733,28 @@ for _name, _directive, _what, _shown in [
                                   else nothing_else()},
     })
 
+# The output named with another case of a letter outside A to Z is still
+# the list: Windows compares those letters without regard to case too. In an
+# ANSI run (É for é) and in a Unicode run (Ω for ω), every file as it was.
+for _name, _list_name, _list, _defs_bytes, _shown in [
+        ("list_latin_other_case", "\u00e9.lst", b"a.txt\r\n",
+         _defs("[Cmd]", "ini=o \u00c9.lst", "cmd=del victim.txt"), b"\xc9.lst"),
+        ("list_greek_other_case", "\u03c9.lst", b"\xef\xbb\xbfa.txt\r\n",
+         b"\xef\xbb\xbf" + ("[Cmd]\r\nini=o \u03a9.lst\r\ncmd=del victim.txt\r\n").encode("utf-8"),
+         "\u03a9.lst".encode("utf-8"))]:
+    CASES.append({
+        "name": "hostile_b_output_is_" + _name,
+        "list": _list,
+        "list_name": _list_name,
+        "files": dict(VICTIM, **{"a.txt": b"A", "defs.ini": _defs_bytes}),
+        "args": ["-I", "defs.ini", "{list}", "Cmd"],
+        "status": 10,
+        "stdout": b"The output file is the list file\r\noutput file NOT opened:  " + _shown + b"\r\n",
+        "stderr": b"",
+        "timeout": 20,
+        "expect_files": {"victim.txt": b"V", _list_name: _list, "defs.ini": _defs_bytes},
+    })
+
 CASES += [
     # A second run of the same fixed ini=o name, started while the first
     # still runs that script, cannot write it: it fails with its message,
