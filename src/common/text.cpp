@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+#include "common/byte_runs.h"
+
 bool copyBounded(char* out, size_t capacity, const char* text) {
   size_t length = strlen(text);
   if (length + 1 > capacity) return false;
@@ -19,7 +21,7 @@ bool copyBytes(char* out, size_t capacity, const char* from, size_t length) {
     out[0] = 0;
     return false;
   }
-  memcpy(out, from, length);
+  copyByteRun(out, from, length);
   out[length] = 0;
   return true;
 }

@@ -6,6 +6,8 @@
 
 #include <string.h>
 
+#include "common/byte_runs.h"
+
 namespace {
 
 void emptyBuffer(BatchWriter* writer) {
@@ -33,9 +35,9 @@ void writeBatchBytes(BatchWriter* writer, const char* text, size_t length) {
     if (writer->capacity - writer->used < 2) emptyBuffer(writer);
     size_t room = writer->capacity - writer->used;
     size_t take = length < room ? length : room;
-    const char* feed = writer->crlf ? (const char*)memchr(text, '\n', take) : 0;
+    const char* feed = writer->crlf ? findByteIn(text, take, '\n') : 0;
     size_t plain = feed ? (size_t)(feed - text) : take;
-    memcpy(writer->buffer + writer->used, text, plain);
+    copyByteRun(writer->buffer + writer->used, text, plain);
     writer->used += plain;
     text += plain;
     length -= plain;

@@ -25,6 +25,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/byte_runs.h"
 #include "common/run_state.h"
 #include "expand/entry_names.h"
 #include "expand/file_info.h"
@@ -221,7 +222,7 @@ inline void copyShort(char* out, const char* from, size_t length) {
   } else if (length < 4) {
     for (size_t i = 0; i < length; ++i) out[i] = from[i];
   } else {
-    memcpy(out, from, length);
+    copyByteRun(out, from, length);
   }
 }
 
