@@ -53,6 +53,17 @@ void makeEntryForms(const Buffers& b, const char* entryLine, size_t length) {
   if (strlen(b.entryPlain) != strlen(b.entryMarked)) abort();
 }
 
+// What the reader says of the line it gave: its length, and the kinds of
+// byte in its text (without the line feed) as a byte-by-byte walk finds them.
+void checkLineFacts(const ListReader& reader, const char* line) {
+  size_t length = reader.lineLength;
+  if (line[length] != 0) abort();
+  if (!(reader.lineBytes & kLineHasControl) && strlen(line) != length) abort();
+  size_t text = length > 0 && line[length - 1] == '\n' ? length - 1 : length;
+  if (reader.lineBytes != listLineBytesByTable(line, text)) abort();
+  if (listLineBytes(line, text) != reader.lineBytes) abort();
+}
+
 char driveLetterOf(const char* entry) {
   unsigned char first = (unsigned char)entry[0];
   bool isLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
@@ -129,10 +140,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (result == kListLineTooLong) continue;
       // At most the limit's characters, a line feed and the terminator.
       checkTerminated(b.listLine, kListLineLimit + 2);
+      checkLineFacts(reader, b.listLine);
       char* entryLine = 0;
       size_t length = trimListLine(b.listLine, &entryLine);
       if (entryLine < b.listLine || entryLine + length >= b.listLine + kListLineCapacity) abort();
       if (length != strlen(entryLine)) abort();
+      // The run skips the entry check for a line without a control byte or
+      // a sign: the check must find nothing there.
+      if (!(reader.lineBytes & (kLineHasControl | kLineHasSign)) &&
+          checkListEntry(entryLine, length, 1252) != kEntrySound)
+        abort();
       if (length == 0) continue;
       processEntry(b, entryLine, length, flags);
       ++entries;

@@ -7,6 +7,7 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "common/byte_runs.h"
 #include "common/run_state.h"
 #include "platform/platform.h"
 
@@ -147,7 +148,7 @@ bool onlyEndMarksFollow(ListReader* reader) {
 // front of the mark. Returns the length left, or length when the Ctrl-Z is
 // inside a line that goes on.
 size_t cutAtEndMark(ListReader* reader, const char* line, size_t length) {
-  const char* mark = (const char*)memchr(line, kEndOfFileMark, length);
+  const char* mark = findByteIn(line, length, kEndOfFileMark);
   if (!mark) return length;
   for (const char* at = mark; at < line + length; ++at)
     if (*at != kEndOfFileMark && *at != '\r') return length;
@@ -167,14 +168,100 @@ bool isBareDrive(const char* begin, const char* end) {
 }
 
 // A Unicode list's line is checked whole before anything else: what it
-// holds cannot be judged when its characters cannot be told apart.
-ListLineResult classifyLine(const ListReader* reader, const char* line, size_t length) {
-  if (reader->encoding != kEncodingAnsi && !isValidUtf8(line, length))
+// holds cannot be judged when its characters cannot be told apart. Plain
+// ASCII is valid UTF-8, and a NUL is a control byte.
+ListLineResult classifyLine(const ListReader* reader, const char* line, size_t length,
+                            unsigned kinds) {
+  if (reader->encoding != kEncodingAnsi && (kinds & kLineHasHigh) && !isValidUtf8(line, length))
     return kListLineBadEncoding;
-  return memchr(line, 0, length) ? kListLineControl : kListLine;
+  return (kinds & kLineHasControl) && findByteIn(line, length, 0) ? kListLineControl : kListLine;
 }
 
+// What listLineBytes reports for each byte value.
+struct LineByteKinds {
+  unsigned char of[256];
+  constexpr LineByteKinds() : of() {
+    for (int c = 0; c < 256; ++c) {
+      unsigned kind = 0;
+      if (c < 0x20) kind = kLineHasControl;
+      else if (c >= 0x80) kind = kLineHasHigh;
+      else if (c == '$') kind = kLineHasDollar;
+      else if (c == '%') kind = kLineHasPercent;
+      else if (c == '?' || c == '*' || c == '"' || c == '<' || c == '>' || c == '|')
+        kind = kLineHasSign;
+      of[c] = (unsigned char)kind;
+    }
+  }
+};
+constexpr LineByteKinds kLineByteKinds;
+
+#if defined(__SSE2__)
+// The kinds seen so far, one mask per kind: a byte's lane is all ones once
+// a byte of that kind was in it. Sums of overlapping blocks stay exact.
+struct LineKindSums {
+  __m128i control = _mm_setzero_si128();
+  __m128i any = _mm_setzero_si128();  // its top bits: bytes from 0x80 on
+  __m128i dollar = _mm_setzero_si128();
+  __m128i percent = _mm_setzero_si128();
+  __m128i sign = _mm_setzero_si128();
+
+  void add(__m128i bytes) {
+    // Below 0x20 without sign tricks: the unsigned minimum with 0x1F.
+    control = _mm_or_si128(control, _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+    any = _mm_or_si128(any, bytes);
+    dollar = _mm_or_si128(dollar, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')));
+    percent = _mm_or_si128(percent, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('%')));
+    // Pairs one bit apart share a compare: a double quote (0x22) or "*"
+    // (0x2A) with bit 3 set is 0x2A, "<" (0x3C) or ">" (0x3E) with bit 1
+    // set is 0x3E, and no other byte becomes either.
+    __m128i quoteOrStar = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x08)), _mm_set1_epi8(0x2A));
+    __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E));
+    __m128i question = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('?'));
+    __m128i bar = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('|'));
+    sign = _mm_or_si128(sign, _mm_or_si128(_mm_or_si128(quoteOrStar, angle), _mm_or_si128(question, bar)));
+  }
+
+  unsigned kinds() const {
+    unsigned found = 0;
+    if (_mm_movemask_epi8(control)) found |= kLineHasControl;
+    if (_mm_movemask_epi8(any)) found |= kLineHasHigh;
+    if (_mm_movemask_epi8(dollar)) found |= kLineHasDollar;
+    if (_mm_movemask_epi8(percent)) found |= kLineHasPercent;
+    if (_mm_movemask_epi8(sign)) found |= kLineHasSign;
+    return found;
+  }
+};
+#endif
+
 }  // namespace
+
+unsigned listLineBytesByTable(const char* text, size_t length) {
+  unsigned kinds = 0;
+  for (size_t i = 0; i < length; ++i) kinds |= kLineByteKinds.of[(unsigned char)text[i]];
+  return kinds;
+}
+
+#if defined(__SSE2__)
+unsigned listLineBytes(const char* text, size_t length) {
+  LineKindSums sums;
+  if (length < 16) {
+    // A short line padded with a plain byte to one block.
+    char padded[16];
+    _mm_storeu_si128((__m128i*)padded, _mm_set1_epi8('a'));
+    copyByteRun(padded, text, length);
+    sums.add(_mm_loadu_si128((const __m128i*)padded));
+    return sums.kinds();
+  }
+  for (size_t at = 0; at + 16 < length; at += 16)
+    sums.add(_mm_loadu_si128((const __m128i*)(text + at)));
+  sums.add(_mm_loadu_si128((const __m128i*)(text + length - 16)));
+  return sums.kinds();
+}
+#else
+unsigned listLineBytes(const char* text, size_t length) {
+  return listLineBytesByTable(text, length);
+}
+#endif
 
 void openListReader(ListReader* reader, FILE* file) {
   reader->file = file;
@@ -188,6 +275,8 @@ void openListReader(ListReader* reader, FILE* file) {
   reader->end = 0;
   reader->unitsStart = 0;
   reader->unitsEnd = 0;
+  reader->lineLength = 0;
+  reader->lineBytes = 0;
 }
 
 char startListReader(ListReader* reader, bool utf8Declared) {
@@ -260,9 +349,9 @@ ListLineResult readListLine(ListReader* reader, char* line) {
     read = true;
     const char* from = reader->block + reader->start;
     size_t available = reader->end - reader->start;
-    const char* feed = (const char*)memchr(from, '\n', available);
+    const char* feed = findByteIn(from, available, '\n');
     size_t take = feed ? (size_t)(feed - from) : available;
-    if (length < keep) memcpy(line + length, from, take < keep - length ? take : keep - length);
+    if (length < keep) copyByteRun(line + length, from, take < keep - length ? take : keep - length);
     length += take;
     reader->start += take + (feed ? 1 : 0);
     lineFeed = feed != 0;
@@ -272,21 +361,37 @@ ListLineResult readListLine(ListReader* reader, char* line) {
   size_t kept = length < keep ? length : keep;
   if (lineFeed && kept > 0 && kept == length && line[kept - 1] == '\r') --length, --kept;
   if (length > (size_t)kListLineLimit) return kListLineTooLong;
-  size_t beforeMark = cutAtEndMark(reader, line, kept);
+  unsigned kinds = listLineBytes(line, kept);
+  // A Ctrl-Z is a control byte: only such a line can end the list.
+  size_t beforeMark = kinds & kLineHasControl ? cutAtEndMark(reader, line, kept) : kept;
   if (beforeMark < kept) {
     // The list ends here: what stood after the mark was no line.
     if (beforeMark == 0) return kListEnd;
     line[beforeMark] = 0;
-    return classifyLine(reader, line, beforeMark);
+    reader->lineLength = beforeMark;
+    reader->lineBytes = listLineBytes(line, beforeMark);
+    return classifyLine(reader, line, beforeMark, reader->lineBytes);
   }
-  ListLineResult result = classifyLine(reader, line, kept);
+  ListLineResult result = classifyLine(reader, line, kept, kinds);
   if (lineFeed) line[kept++] = '\n';
   line[kept] = 0;
+  reader->lineLength = kept;
+  reader->lineBytes = kinds;
   return result;
 }
 
-size_t trimListLine(char* line, char** start) {
-  size_t length = strlen(line);
+namespace {
+
+// isspace, asked only for the bytes where it can say yes other than the
+// blank: every other printable ASCII byte is no white space, and the call
+// goes through the C runtime's locale on some systems.
+bool isListSpace(unsigned char c) { return c == ' ' || ((c < 0x20 || c >= 0x80) && isspace(c)); }
+
+}  // namespace
+
+size_t trimListLine(char* line, char** start) { return trimListLineOf(line, strlen(line), start); }
+
+size_t trimListLineOf(char* line, size_t length, char** start) {
   if (length > 0 && line[length - 1] == '\n') --length;
   if (length > 0 && line[length - 1] == '\r') --length;
   char* begin = line;
@@ -299,16 +404,16 @@ size_t trimListLine(char* line, char** start) {
     begin = line + 1;
     end = length > 1 ? line + length - 1 : begin;
     const char* at = begin;
-    while (at < end && isspace((unsigned char)*at)) ++at;
+    while (at < end && isListSpace((unsigned char)*at)) ++at;
     if (at == end) begin = end;  // blanks alone name no file
   } else {
-    while (begin < end && isspace((unsigned char)*begin)) ++begin;
+    while (begin < end && isListSpace((unsigned char)*begin)) ++begin;
   }
   bool separator = false;
   while (end > begin) {
     char c = end[-1];
     if (c == '\\' || c == '/') separator = true;
-    else if (quoted || !isspace((unsigned char)c)) break;
+    else if (quoted || !isListSpace((unsigned char)c)) break;
     --end;
   }
   // A drive root keeps its backslash: "Y:" alone is the drive's current

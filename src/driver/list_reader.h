@@ -39,6 +39,11 @@ struct ListReader {
   size_t end;
   size_t unitsStart;
   size_t unitsEnd;
+  // The line readListLine gave last: the bytes before its terminator (its
+  // line feed included), and the kinds of byte its text holds
+  // (ListLineBytes).
+  size_t lineLength;
+  unsigned lineBytes;
   char block[1 << 16];
   char units[1 << 16];
 };
@@ -60,6 +65,22 @@ bool isValidUtf8(const char* text, size_t length);
 // NUL: AUX or COM1 waits for input for ever, and none of them holds a list.
 bool isRefusedListDevice(const char* name);
 
+// The kinds of byte in a line's text (without its line feed and the CR
+// before it), found as the line is read so that the trimming, the entry
+// check and the entry forms need not walk it again for a byte that is not
+// there. A bit is set exactly when the text holds such a byte.
+enum ListLineBytes : unsigned {
+  kLineHasDollar = 1,
+  kLineHasPercent = 2,
+  kLineHasControl = 4,  // below 0x20: NUL, tab, CR, Ctrl-Z, ...
+  kLineHasHigh = 8,     // 0x80 and above
+  kLineHasSign = 16,    // "?", "*", a double quote, "<", ">" or "|"
+};
+unsigned listLineBytes(const char* text, size_t length);
+// The same a byte at a time from a table: what the 32-bit build runs, kept
+// on every build for the tests to compare.
+unsigned listLineBytesByTable(const char* text, size_t length);
+
 // Reads the next line into line (kListLineCapacity bytes): its text, a line
 // feed when it had one, and a terminator. Starts the reader (without a
 // declared encoding) when startListReader was not called.
@@ -71,6 +92,8 @@ ListLineResult readListLine(ListReader* reader, char* line);
 // Either loses a trailing run of "\" and "/", except the one after a drive
 // ("Y:\" stays a root and does not become "Y:", that drive's current folder).
 size_t trimListLine(char* line, char** start);
+// The same for a line whose length (strlen) is known.
+size_t trimListLineOf(char* line, size_t length, char** start);
 
 enum ListEntryFault {
   kEntrySound = 0,

@@ -1,5 +1,6 @@
 #include "driver/list_reader.h"
 
+#include <ctype.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
@@ -398,6 +399,119 @@ TEST(ListReader, ShortReadsGiveTheSameLines) {
       // The reader took its bytes through the table, piece by piece.
       EXPECT_GT(pieceReads, 0u);
     }
+  }
+}
+
+// The kinds listLineBytes reports, one byte at a time, written out apart
+// from the program's table.
+unsigned kindOf(unsigned char c) {
+  if (c < 0x20) return kLineHasControl;
+  if (c >= 0x80) return kLineHasHigh;
+  if (c == '$') return kLineHasDollar;
+  if (c == '%') return kLineHasPercent;
+  return strchr("?*\"<>|", c) && c ? (unsigned)kLineHasSign : 0u;
+}
+
+// Every byte value at the first and last place and either side of the
+// 16-byte block edges, in lines around those edges: the 16-byte walk, the
+// table walk and the byte-by-byte kinds agree.
+TEST(ListReader, LineBytesOfEveryByteAtTheEdges) {
+  for (int c = 0; c < 256; ++c)
+    for (size_t length : {1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49}) {
+      std::string line(length, 'a');
+      for (size_t place : {(size_t)0, (size_t)14, (size_t)15, (size_t)16, length - 1}) {
+        if (place >= length) continue;
+        std::string text = line;
+        text[place] = (char)c;
+        SCOPED_TRACE("byte " + std::to_string(c) + " at " + std::to_string(place) + " of " +
+                     std::to_string(length));
+        EXPECT_EQ(kindOf((unsigned char)c), listLineBytes(text.data(), length));
+        EXPECT_EQ(kindOf((unsigned char)c), listLineBytesByTable(text.data(), length));
+      }
+    }
+  EXPECT_EQ(0u, listLineBytes("", 0));
+  const std::string all = "C:\\$x%\\\xE9\t?";
+  const unsigned allKinds = kLineHasDollar | kLineHasPercent | kLineHasHigh | kLineHasControl |
+                            kLineHasSign;
+  EXPECT_EQ(allKinds, listLineBytes(all.data(), all.size()));
+  EXPECT_EQ(allKinds, listLineBytesByTable(all.data(), all.size()));
+}
+
+struct ReadLine {
+  std::string text;  // what readListLine left, up to the terminator
+  unsigned bytes;
+  bool operator==(const ReadLine& other) const {
+    return text == other.text && bytes == other.bytes;
+  }
+};
+
+// The lines readListLine gives, with what it says of each.
+std::vector<ReadLine> readWithKinds(const std::string& bytes) {
+  FILE* file = tmpfile();
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  rewind(file);
+  openListReader(&reader, file);
+  std::vector<ReadLine> lines;
+  char line[kListLineCapacity];
+  for (ListLineResult result; (result = readListLine(&reader, line)) != kListEnd;) {
+    if (result == kListLineTooLong) continue;
+    lines.push_back({std::string(line, reader.lineLength), reader.lineBytes});
+  }
+  fclose(file);
+  return lines;
+}
+
+// The kinds are those of the text alone: the CR before a line feed is no
+// control byte, a CR anywhere else is, also when the CR and its line feed
+// lie in two blocks read one after the other.
+TEST(ListReader, ReadLinesCarryTheirBytes) {
+  std::vector<ReadLine> expected = {
+      {"a$b\n", kLineHasDollar},
+      {"C:\\x%\n", kLineHasPercent},
+      {"a\rb\n", kLineHasControl},
+      {"$" + std::string(14, 'a') + "%\n", kLineHasDollar | kLineHasPercent},
+      {std::string(16, 'b') + "\xE9\n", kLineHasHigh},
+      {"\\\\?\\C:\\x\n", kLineHasSign},
+      {std::string("a\0b\n", 4), kLineHasControl},
+      {"plain\n", 0},
+      {"last\r", kLineHasControl},
+  };
+  EXPECT_EQ(expected, readWithKinds("a$b\nC:\\x%\r\na\rb\r\n$" + std::string(14, 'a') +
+                                    "%\n" + std::string(16, 'b') + "\xE9\r\n\\\\?\\C:\\x\n" +
+                                    std::string("a\0b\n", 4) + "plain\r\nlast\r"));
+  // Lines of 64 bytes fill the first block; the line after them ends with
+  // its CR as the block's last byte and its line feed first in the next.
+  std::string filler;
+  for (int i = 0; i < 1023; ++i) filler += std::string(63, 'f') + "\n";
+  filler += std::string(59, 'g') + "\n";
+  std::string across = filler + "ab%\r" + "\n" + "c$\n";
+  ASSERT_EQ(65536u, filler.size() + 4);
+  std::vector<ReadLine> lines = readWithKinds(across);
+  ASSERT_EQ(1026u, lines.size());
+  EXPECT_EQ((ReadLine{"ab%\n", kLineHasPercent}), lines[1024]);
+  EXPECT_EQ((ReadLine{"c$\n", kLineHasDollar}), lines[1025]);
+  // The same in pieces of a few bytes, as a pipe hands them over.
+  for (size_t size : {1, 3, 7}) {
+    PlatformCallsGuard guard;
+    pieceSize = size;
+    platformCalls.readBlock = readInPieces;
+    EXPECT_EQ(expected, readWithKinds("a$b\nC:\\x%\r\na\rb\r\n$" + std::string(14, 'a') +
+                                      "%\n" + std::string(16, 'b') + "\xE9\r\n\\\\?\\C:\\x\n" +
+                                      std::string("a\0b\n", 4) + "plain\r\nlast\r"));
+  }
+}
+
+// Trimming asks isspace only where it can differ from the blank: the result
+// is isspace's for every byte around a name.
+TEST(ListReader, TrimmingAgreesWithIsspaceForEveryByte) {
+  for (int c = 1; c < 256; ++c) {
+    if (c == '\n' || c == '"' || c == '\\' || c == '/') continue;
+    std::string around = isspace(c) ? "" : std::string(1, (char)c);
+    char line[kListLineCapacity];
+    snprintf(line, sizeof line, "%cx%c\n", c, c);
+    char* start = 0;
+    size_t length = trimListLine(line, &start);
+    EXPECT_EQ(around + "x" + around, std::string(start, length)) << "byte " << c;
   }
 }
 

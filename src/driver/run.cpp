@@ -30,6 +30,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/byte_runs.h"
 #include "common/messages.h"
 #include "common/run_state.h"
 #include "common/text.h"
@@ -388,14 +389,15 @@ void writeLineFeed(BatchWriter* batch) { writeBatchBytes(batch, "\n", 1); }
 
 // Builds entryPlain (in scratchBuffer) and entryMarked from the trimmed
 // line: "$" hidden as the marker in the marked form, "%" doubled in both.
-void makeEntryForms(const char* entryLine, size_t length) {
-  memcpy(work.scratchBuffer, entryLine, length + 1);
-  memcpy(work.entryMarked, entryLine, length + 1);
-  if (memchr(entryLine, '$', length)) {
+// lineBytes (ListLineBytes of the list line) tells whether either occurs.
+void makeEntryForms(const char* entryLine, size_t length, unsigned lineBytes) {
+  copyByteRun(work.scratchBuffer, entryLine, length + 1);
+  copyByteRun(work.entryMarked, entryLine, length + 1);
+  if (lineBytes & kLineHasDollar) {
     const char marker[] = {kEscapeMarker, 0};
     replaceAllLimited(work.entryMarked, "$", marker, sizeof work.entryMarked);
   }
-  if (!settings.keepPercent && memchr(entryLine, '%', length)) {
+  if (!settings.keepPercent && (lineBytes & kLineHasPercent)) {
     replaceAll(work.scratchBuffer, sizeof work.scratchBuffer, "%", "%%");
     replaceAll(work.entryMarked, sizeof work.entryMarked, "%", "%%");
   }
@@ -411,9 +413,9 @@ char driveLetterOf(const char* entryPlain) {
 // One list entry, from the trimmed line to the text written. templateLength
 // is the length of an encoded template's per-file part, which stays the
 // same for the whole list; named commands rebuild it for each entry.
-void writeEntry(const char* entryLine, size_t length, size_t templateLength,
-                BatchWriter* batch) {
-  makeEntryForms(entryLine, length);
+void writeEntry(const char* entryLine, size_t length, unsigned lineBytes,
+                size_t templateLength, BatchWriter* batch) {
+  makeEntryForms(entryLine, length, lineBytes);
   const char* entryPlain = work.scratchBuffer;
   char drive = driveLetterOf(entryPlain);
   if (settings.debugMode) printf("%s %s\n", "[DEBUG] Read line : ", entryPlain);
@@ -428,7 +430,7 @@ void writeEntry(const char* entryLine, size_t length, size_t templateLength,
                      lineCount);
     templateLength = strlen(work.perFilePart);
   }
-  memcpy(work.commandBuffer, work.perFilePart, templateLength + 1);
+  copyByteRun(work.commandBuffer, work.perFilePart, templateLength + 1);
   size_t written = expandForEntry(work.commandBuffer, entryLine);
   writeBatchBytes(batch, work.commandBuffer, written);
   if (!settings.iniMode) writeLineFeed(batch);
@@ -458,17 +460,20 @@ void processList(BatchWriter* batch) {
       continue;
     }
     char* entryLine = 0;
-    size_t length = trimListLine(work.listLine, &entryLine);
+    size_t length = trimListLineOf(work.listLine, reader->lineLength, &entryLine);
     // A NUL byte would cut the name short, and what checkListEntry finds is
-    // in no file name: each could act on a file that was never listed.
-    ListEntryFault fault =
-        result == kListLineControl ? kEntryControl : checkListEntry(entryLine, length, listCodePage);
+    // in no file name: each could act on a file that was never listed. It
+    // finds nothing in a line without a control byte or one of its signs.
+    ListEntryFault fault = kEntrySound;
+    if (result == kListLineControl) fault = kEntryControl;
+    else if (reader->lineBytes & (kLineHasControl | kLineHasSign))
+      fault = checkListEntry(entryLine, length, listCodePage);
     if (fault != kEntrySound) {
       skipLine(reader->lineNumber, listEntryFaultText(fault));
       continue;
     }
     if (length == 0) continue;
-    writeEntry(entryLine, length, templateLength, batch);
+    writeEntry(entryLine, length, reader->lineBytes, templateLength, batch);
   }
   if (reader->oddByte >= 0) tell(kMsgListOddByte, reader->oddByte);
 }
