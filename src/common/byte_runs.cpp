@@ -73,6 +73,16 @@ const char* findByteInWords(const char* from, size_t length, char byte) {
   return 0;
 }
 
+size_t asciiRunLengthInWords(const char* from, size_t length) {
+  size_t at = 0;
+  for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
+    Word high = loadWord(from + at) & kHighs;
+    if (high) return at + lowestBit(high) / 8;
+  }
+  while (at < length && (unsigned char)from[at] < 0x80) ++at;
+  return at;
+}
+
 void copyByteRunInWords(char* out, const char* from, size_t length) {
   if (length < 16) {
     copyFewBytes(out, from, length);
@@ -113,6 +123,16 @@ void copyByteRunOutOfLine(char* out, const char* from, size_t length) {
   _mm_storeu_si128((__m128i*)(out + last), _mm_loadu_si128((const __m128i*)(from + last)));
 }
 
+size_t asciiRunLength(const char* from, size_t length) {
+  size_t at = 0;
+  for (; at + 16 <= length; at += 16) {
+    // A byte's top bit is its sign: movemask gathers them.
+    unsigned high = (unsigned)_mm_movemask_epi8(_mm_loadu_si128((const __m128i*)(from + at)));
+    if (high) return at + __builtin_ctz(high);
+  }
+  return at + asciiRunLengthInWords(from + at, length - at);
+}
+
 #else
 
 const char* findByteIn(const char* from, size_t length, char byte) {
@@ -121,6 +141,10 @@ const char* findByteIn(const char* from, size_t length, char byte) {
 
 void copyByteRunOutOfLine(char* out, const char* from, size_t length) {
   copyByteRunInWords(out, from, length);
+}
+
+size_t asciiRunLength(const char* from, size_t length) {
+  return asciiRunLengthInWords(from, length);
 }
 
 #endif

@@ -35,9 +35,13 @@ inline void copyByteRun(char* out, const char* from, size_t length) {
   copyByteRunOutOfLine(out, from, length);
 }
 
+// How many bytes from the start of from[0, length) are below 0x80.
+size_t asciiRunLength(const char* from, size_t length);
+
 // The word-at-a-time forms, which the 32-bit build uses; kept callable on
 // every build so that tests compare them with the 16-byte forms.
 const char* findByteInWords(const char* from, size_t length, char byte);
 void copyByteRunInWords(char* out, const char* from, size_t length);
+size_t asciiRunLengthInWords(const char* from, size_t length);
 
 #endif  // ZELK_COMMON_BYTE_RUNS_H_

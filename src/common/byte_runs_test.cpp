@@ -58,6 +58,23 @@ TEST(ByteRuns, FindIsNotFooledByBorrows) {
   }
 }
 
+// The first byte from 0x80 on at every place (and none), with bytes just
+// below it (0x7F) around: both forms give its offset, or the length.
+TEST(ByteRuns, AsciiRunEndsAtTheFirstHighByte) {
+  for (size_t skew = 0; skew < 16; skew += 7)
+    for (size_t length = 0; length <= 40; ++length)
+      for (long place = -1; place < (long)length; ++place) {
+        ExactRun run(skew, length);
+        for (size_t i = 0; i < length; ++i) run.bytes[i] = (char)("\x7f" "a\x01"[i % 3]);
+        if (place >= 0) run.bytes[place] = (char)(place % 2 ? 0x80 : 0xFF);
+        if (place >= 0 && place + 2 < (long)length) run.bytes[place + 2] = (char)0xC3;
+        size_t expected = place >= 0 ? (size_t)place : length;
+        SCOPED_TRACE("length " + std::to_string(length) + " place " + std::to_string(place));
+        EXPECT_EQ(expected, asciiRunLength(run.bytes, length));
+        EXPECT_EQ(expected, asciiRunLengthInWords(run.bytes, length));
+      }
+}
+
 TEST(ByteRuns, CopyWritesExactlyTheRun) {
   for (size_t skew = 0; skew < 16; skew += 3)
     for (size_t length = 0; length <= 70; ++length) {

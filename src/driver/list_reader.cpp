@@ -5,6 +5,7 @@
 #endif
 
 #include <ctype.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "common/byte_runs.h"
@@ -52,6 +53,14 @@ size_t decodeUnits(ListReader* reader, char* out, size_t capacity) {
   size_t made = 0;
   for (;;) {
     while (made + kDecodeReserve <= capacity && reader->unitsEnd - reader->unitsStart >= 2) {
+      if (!reader->pendingHigh) {
+        size_t count = (reader->unitsEnd - reader->unitsStart) / 2;
+        if (count > capacity - made) count = capacity - made;
+        size_t ascii = narrowAsciiUnits(reader->units + reader->unitsStart, count, out + made);
+        made += ascii;
+        reader->unitsStart += 2 * ascii;
+        if (ascii > 0) continue;
+      }
       const unsigned char* at = (const unsigned char*)reader->units + reader->unitsStart;
       reader->unitsStart += 2;
       // Most names are mostly ASCII: one byte each, nothing to pair.
@@ -90,6 +99,48 @@ size_t decodeUnits(ListReader* reader, char* out, size_t capacity) {
     reader->unitsEnd += got;
   }
 }
+
+}  // namespace
+
+size_t narrowAsciiUnitsInWords(const char* units, size_t count, char* out) {
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    uint32_t pair;
+    memcpy(&pair, units + 2 * i, 4);
+    if (pair & 0xFF80FF80u) break;
+    out[i] = (char)pair;
+    out[i + 1] = (char)(pair >> 16);
+  }
+  for (; i < count; ++i) {
+    const unsigned char* at = (const unsigned char*)units + 2 * i;
+    if (at[1] != 0 || at[0] >= 0x80) break;
+    out[i] = (char)at[0];
+  }
+  return i;
+}
+
+#if defined(__SSE2__)
+size_t narrowAsciiUnits(const char* units, size_t count, char* out) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m128i eight = _mm_loadu_si128((const __m128i*)(units + 2 * i));
+    __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16((short)0xFF80)),
+                                    _mm_setzero_si128());
+    // The eight as bytes (each below 0x80, so the saturation never acts);
+    // the bytes from the first other unit on are written over later.
+    _mm_storel_epi64((__m128i*)(out + i), _mm_packus_epi16(eight, eight));
+    unsigned other = ~(unsigned)_mm_movemask_epi8(plain) & 0xFFFF;
+    if (other) return i + __builtin_ctz(other) / 2;
+  }
+  return i + narrowAsciiUnitsInWords(units + 2 * i, count - i, out + i);
+}
+#else
+size_t narrowAsciiUnits(const char* units, size_t count, char* out) {
+  return narrowAsciiUnitsInWords(units, count, out);
+}
+#endif
+
+namespace {
 
 // The next bytes of the list as the lines are split: the file's own, or
 // from a UTF-16 list its text in UTF-8.
@@ -303,7 +354,8 @@ bool isValidUtf8(const char* text, size_t length) {
   while (i < length) {
     unsigned c = at[i];
     if (c < 0x80) {
-      ++i;
+      // Names are mostly ASCII: the run up to the next sequence at once.
+      i += asciiRunLength(text + i, length - i);
       continue;
     }
     size_t follow;

@@ -57,6 +57,13 @@ void openListReader(ListReader* reader, FILE* file);
 // encoding (also kept in the reader).
 char startListReader(ListReader* reader, bool utf8Declared);
 
+// Copies the leading units below 0x80 of count UTF-16 little-endian units
+// (2 * count bytes) to out, a byte each; returns how many there were. Most
+// of a UTF-16 list is such units: eight at a time with SSE2, two without.
+size_t narrowAsciiUnits(const char* units, size_t count, char* out);
+// The two-at-a-time form of the 32-bit build, kept for the tests.
+size_t narrowAsciiUnitsInWords(const char* units, size_t count, char* out);
+
 // True when length bytes of text are well-formed UTF-8: no overlong form,
 // no surrogate, nothing above U+10FFFF, no sequence cut short.
 bool isValidUtf8(const char* text, size_t length);

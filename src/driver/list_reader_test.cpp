@@ -231,6 +231,50 @@ TEST(ListReader, Utf16AcrossBlocks) {
 // the ANSI code page would take 0xAC for a lead byte.
 int everyHighByteLeads(unsigned, unsigned char byte) { return byte >= 0x80; }
 
+// A unit that is not ASCII (one from 0x80, one whose high byte alone is
+// set, a surrogate) at every place of runs around the 8-unit steps: both
+// forms stop at it and copy every unit before it.
+TEST(ListReader, NarrowingStopsAtTheFirstOtherUnit) {
+  const unsigned kOthers[] = {0x0080, 0x00FF, 0x0100, 0x7F00, 0xD83D};
+  for (unsigned other : kOthers)
+    for (size_t count = 0; count <= 20; ++count)
+      for (long place = -1; place < (long)count; ++place) {
+        std::string units;
+        std::string expected;
+        for (size_t i = 0; i < count; ++i) {
+          unsigned unit = (long)i == place ? other : (i % 2 ? 0x7F : 'a' + i);
+          units += (char)(unit & 0xFF);
+          units += (char)(unit >> 8);
+          if (place < 0 || (long)i < place) expected += (char)unit;
+        }
+        for (int words = 0; words < 2; ++words) {
+          std::string out(count + 1, '#');
+          size_t made = words ? narrowAsciiUnitsInWords(units.data(), count, &out[0])
+                              : narrowAsciiUnits(units.data(), count, &out[0]);
+          SCOPED_TRACE("unit " + std::to_string(other) + " at " + std::to_string(place) + " of " +
+                       std::to_string(count) + (words ? " in words" : ""));
+          ASSERT_EQ(expected.size(), made);
+          EXPECT_EQ(expected, out.substr(0, made));
+          EXPECT_EQ('#', out[count]);
+        }
+      }
+}
+
+// ASCII runs of every length up to two 8-unit steps, each ended by another
+// character, a pair, a lone high surrogate before more ASCII, or the end.
+TEST(ListReader, Utf16AsciiRunsAroundOtherCharacters) {
+  std::string text;
+  for (size_t run = 0; run <= 17; ++run) {
+    std::string ascii(run, (char)('a' + run));
+    text += ascii + kGreek + "\r\n" + ascii + kEmoji + ascii + "\r\n" + kCjk + ascii + "\r\n";
+  }
+  std::vector<std::string> fromUtf8 = readAll("\xEF\xBB\xBF" + text);
+  EXPECT_EQ(fromUtf8, readAll(utf16(text)));
+  const char kLone[] = "\xFF\xFE" "a\0b\0\x3D\xD8" "c\0d\0e\0f\0g\0h\0i\0j\0\r\0\n\0" "k\0";
+  std::string lone(kLone, sizeof kLone - 1);
+  EXPECT_EQ(std::vector<std::string>({"<encoding 1>", "k"}), readAll(lone));
+}
+
 TEST(ListReader, Utf8EntriesHaveNoLeadBytes) {
   PlatformCallsGuard guard;
   platformCalls.isLeadByte = everyHighByteLeads;
