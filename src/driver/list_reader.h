@@ -44,8 +44,10 @@ struct ListReader {
   // (ListLineBytes).
   size_t lineLength;
   unsigned lineBytes;
-  char block[1 << 16];
-  char units[1 << 16];
+  // 256 KiB per read: under Wine each read is a call to its server, and
+  // larger blocks measured faster up to about this size.
+  char block[1 << 18];
+  char units[1 << 18];
 };
 
 void openListReader(ListReader* reader, FILE* file);

@@ -100,7 +100,7 @@ TEST(ListReader, LineLengths) {
 }
 
 TEST(ListReader, LinesAcrossBlocks) {
-  // 70,000 lines cross the reader's block boundary many times.
+  // 70,000 lines cross the reader's block boundary several times.
   std::string bytes;
   for (int i = 0; i < 70000; ++i) bytes += "C:\\n" + std::to_string(i) + "\r\n";
   std::vector<std::string> lines = readAll(bytes);
@@ -526,14 +526,15 @@ TEST(ListReader, ReadLinesCarryTheirBytes) {
   // Lines of 64 bytes fill the first block; the line after them ends with
   // its CR as the block's last byte and its line feed first in the next.
   std::string filler;
-  for (int i = 0; i < 1023; ++i) filler += std::string(63, 'f') + "\n";
+  size_t fillerLines = sizeof reader.block / 64 - 1;
+  for (size_t i = 0; i < fillerLines; ++i) filler += std::string(63, 'f') + "\n";
   filler += std::string(59, 'g') + "\n";
   std::string across = filler + "ab%\r" + "\n" + "c$\n";
-  ASSERT_EQ(65536u, filler.size() + 4);
+  ASSERT_EQ(sizeof reader.block, filler.size() + 4);
   std::vector<ReadLine> lines = readWithKinds(across);
-  ASSERT_EQ(1026u, lines.size());
-  EXPECT_EQ((ReadLine{"ab%\n", kLineHasPercent}), lines[1024]);
-  EXPECT_EQ((ReadLine{"c$\n", kLineHasDollar}), lines[1025]);
+  ASSERT_EQ(fillerLines + 3, lines.size());
+  EXPECT_EQ((ReadLine{"ab%\n", kLineHasPercent}), lines[fillerLines + 1]);
+  EXPECT_EQ((ReadLine{"c$\n", kLineHasDollar}), lines[fillerLines + 2]);
   // The same in pieces of a few bytes, as a pipe hands them over.
   for (size_t size : {1, 3, 7}) {
     PlatformCallsGuard guard;

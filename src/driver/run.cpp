@@ -70,7 +70,7 @@ struct WorkTexts {
   char entryMarked[kEntryMarkedCapacity];
   char defaultBatchName[kBatchNameCapacity];
   char batchNameExpanded[kBatchNameCapacity];
-  char batchWriteBuffer[1 << 16];
+  char batchWriteBuffer[1 << 20];  // 1 MiB per write: fewer system calls
   ListReader listReader;
   BatchWriter batch;
   // The longest wide command line, 32767 units, is at most three bytes per
