@@ -247,6 +247,18 @@ struct LineByteKinds {
 constexpr LineByteKinds kLineByteKinds;
 
 #if defined(__SSE2__)
+// The lanes of bytes that hold one of the signs no name holds. Pairs one bit
+// apart share a compare: a double quote (0x22) or "*" (0x2A) with bit 3 set
+// is 0x2A, "<" (0x3C) or ">" (0x3E) with bit 1 set is 0x3E, and no other
+// byte becomes either.
+__m128i signsIn(__m128i bytes) {
+  __m128i quoteOrStar = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x08)), _mm_set1_epi8(0x2A));
+  __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E));
+  __m128i question = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('?'));
+  __m128i bar = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('|'));
+  return _mm_or_si128(_mm_or_si128(quoteOrStar, angle), _mm_or_si128(question, bar));
+}
+
 // The kinds seen so far, one mask per kind: a byte's lane is all ones once
 // a byte of that kind was in it. Sums of overlapping blocks stay exact.
 struct LineKindSums {
@@ -262,14 +274,7 @@ struct LineKindSums {
     any = _mm_or_si128(any, bytes);
     dollar = _mm_or_si128(dollar, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')));
     percent = _mm_or_si128(percent, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('%')));
-    // Pairs one bit apart share a compare: a double quote (0x22) or "*"
-    // (0x2A) with bit 3 set is 0x2A, "<" (0x3C) or ">" (0x3E) with bit 1
-    // set is 0x3E, and no other byte becomes either.
-    __m128i quoteOrStar = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x08)), _mm_set1_epi8(0x2A));
-    __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E));
-    __m128i question = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('?'));
-    __m128i bar = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('|'));
-    sign = _mm_or_si128(sign, _mm_or_si128(_mm_or_si128(quoteOrStar, angle), _mm_or_si128(question, bar)));
+    sign = _mm_or_si128(sign, signsIn(bytes));
   }
 
   unsigned kinds() const {
@@ -293,16 +298,37 @@ unsigned listLineBytesByTable(const char* text, size_t length) {
 }
 
 #if defined(__SSE2__)
+namespace {
+
+// Whether any byte of text[0, length) is of a kind listLineBytes reports:
+// one mask for all of them, which is all most lines need.
+bool anyKindIn(const char* text, size_t length) {
+  __m128i odd = _mm_setzero_si128();
+  for (size_t at = 0;; at += 16) {
+    bool last = at + 16 >= length;
+    __m128i bytes = _mm_loadu_si128((const __m128i*)(text + (last ? length - 16 : at)));
+    // Below 0x20 and from 0x80 on are the bytes below 0x20 as signed bytes;
+    // "$" and "%" differ only in bit 0.
+    odd = _mm_or_si128(odd, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+    odd = _mm_or_si128(odd, _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x25)));
+    odd = _mm_or_si128(odd, signsIn(bytes));
+    if (last) return _mm_movemask_epi8(odd) != 0;
+  }
+}
+
+}  // namespace
+
 unsigned listLineBytes(const char* text, size_t length) {
-  LineKindSums sums;
+  char padded[16];
   if (length < 16) {
     // A short line padded with a plain byte to one block.
-    char padded[16];
     _mm_storeu_si128((__m128i*)padded, _mm_set1_epi8('a'));
     copyByteRun(padded, text, length);
-    sums.add(_mm_loadu_si128((const __m128i*)padded));
-    return sums.kinds();
+    text = padded;
+    length = 16;
   }
+  if (!anyKindIn(text, length)) return 0;
+  LineKindSums sums;
   for (size_t at = 0; at + 16 < length; at += 16)
     sums.add(_mm_loadu_si128((const __m128i*)(text + at)));
   sums.add(_mm_loadu_si128((const __m128i*)(text + length - 16)));

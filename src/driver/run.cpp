@@ -432,8 +432,10 @@ void writeEntry(const char* entryLine, size_t length, unsigned lineBytes,
   }
   copyByteRun(work.commandBuffer, work.perFilePart, templateLength + 1);
   size_t written = expandForEntry(work.commandBuffer, entryLine);
+  // The line feed goes in with the text, over its terminator (inside the
+  // buffer, which holds the text and its terminator): one write, not two.
+  if (!settings.iniMode) work.commandBuffer[written++] = '\n';
   writeBatchBytes(batch, work.commandBuffer, written);
-  if (!settings.iniMode) writeLineFeed(batch);
   batchOutput.entriesWritten = 1;
 }
 
