@@ -36,10 +36,15 @@ unsigned firstMatchIn(Word word, Word pattern) {
   return zeros ? lowestBit(zeros) / 8 : (unsigned)sizeof(Word);
 }
 
-// Two 4-byte moves: the 32-bit build has no 8-byte register for one.
+// One move where a word holds eight bytes; two where the 32-bit build has
+// no 8-byte register for one.
 void copyEightBytes(char* out, const char* from) {
-  memcpy(out, from, 4);
-  memcpy(out + 4, from + 4, 4);
+  if (sizeof(Word) == 8) {
+    memcpy(out, from, 8);
+  } else {
+    memcpy(out, from, 4);
+    memcpy(out + 4, from + 4, 4);
+  }
 }
 
 // Up to 15 bytes by fixed-size pieces that overlap in the middle: a byte
