@@ -53,6 +53,7 @@ size_t decodeUnits(ListReader* reader, char* out, size_t capacity) {
   size_t made = 0;
   for (;;) {
     while (made + kDecodeReserve <= capacity && reader->unitsEnd - reader->unitsStart >= 2) {
+      // Most names are mostly ASCII: one byte each, nothing to pair.
       if (!reader->pendingHigh) {
         size_t count = (reader->unitsEnd - reader->unitsStart) / 2;
         if (count > capacity - made) count = capacity - made;
@@ -63,11 +64,6 @@ size_t decodeUnits(ListReader* reader, char* out, size_t capacity) {
       }
       const unsigned char* at = (const unsigned char*)reader->units + reader->unitsStart;
       reader->unitsStart += 2;
-      // Most names are mostly ASCII: one byte each, nothing to pair.
-      if (at[1] == 0 && at[0] < 0x80 && !reader->pendingHigh) {
-        out[made++] = (char)at[0];
-        continue;
-      }
       unsigned unit = at[0] | (unsigned)at[1] << 8;
       if (reader->pendingHigh) {
         unsigned high = reader->pendingHigh;
