@@ -39,9 +39,9 @@ void checkTerminated(const char* text, size_t capacity) {
   if (strnlen(text, capacity) == capacity) abort();
 }
 
-// The run's entry forms: "$" hidden as the marker in the marked form, "%"
-// doubled in both unless keepPercent.
-void makeEntryForms(const Buffers& b, const char* entryLine, size_t length) {
+// The entry forms by replacement: "$" hidden as the marker in the marked
+// form, "%" doubled in both unless keepPercent.
+void makeReferenceForms(const Buffers& b, const char* entryLine, size_t length) {
   memcpy(b.entryPlain, entryLine, length + 1);
   memcpy(b.entryMarked, entryLine, length + 1);
   const char marker[] = {kEscapeMarker, 0};
@@ -51,6 +51,23 @@ void makeEntryForms(const Buffers& b, const char* entryLine, size_t length) {
     replaceAll(b.entryMarked, kEntryMarkedCapacity, "%", "%%");
   }
   if (strlen(b.entryPlain) != strlen(b.entryMarked)) abort();
+}
+
+// The run's one-walk forms must be the replacements' bytes, in buffers of
+// exactly the room they are given; without a sign, the plain copies too.
+void checkEntryForms(const Buffers& b, const char* entryLine, size_t length) {
+  char* plain = (char*)malloc(2 * length + 1);
+  char* marked = (char*)malloc(2 * length + 1);
+  bool hasSign = memchr(entryLine, '$', length) || memchr(entryLine, '%', length);
+  for (int mayHoldSigns = hasSign; mayHoldSigns <= 1; ++mayHoldSigns) {
+    size_t made = makeEntryForms(entryLine, length, mayHoldSigns, !settings.keepPercent, plain,
+                                 marked);
+    if (made != strlen(b.entryPlain) || strcmp(plain, b.entryPlain) != 0 ||
+        strcmp(marked, b.entryMarked) != 0)
+      abort();
+  }
+  free(plain);
+  free(marked);
 }
 
 // What the reader says of the line it gave: its length, and the kinds of
@@ -72,7 +89,8 @@ char driveLetterOf(const char* entry) {
 
 void processEntry(const Buffers& b, char* entryLine, size_t length, unsigned flags) {
   if (length > (size_t)kListLineLimit) abort();
-  makeEntryForms(b, entryLine, length);
+  makeReferenceForms(b, entryLine, length);
+  checkEntryForms(b, entryLine, length);
   advanceCounters();
   computeEntryNames(b.entryPlain, b.entryMarked, driveLetterOf(b.entryPlain));
   if (flags & 16) computeFolderLevels();

@@ -387,22 +387,6 @@ void printPartsForDebug(int preIndicator, int endIndicator) {
 
 void writeLineFeed(BatchWriter* batch) { writeBatchBytes(batch, "\n", 1); }
 
-// Builds entryPlain (in scratchBuffer) and entryMarked from the trimmed
-// line: "$" hidden as the marker in the marked form, "%" doubled in both.
-// lineBytes (ListLineBytes of the list line) tells whether either occurs.
-void makeEntryForms(const char* entryLine, size_t length, unsigned lineBytes) {
-  copyByteRun(work.scratchBuffer, entryLine, length + 1);
-  copyByteRun(work.entryMarked, entryLine, length + 1);
-  if (lineBytes & kLineHasDollar) {
-    const char marker[] = {kEscapeMarker, 0};
-    replaceAllLimited(work.entryMarked, "$", marker, sizeof work.entryMarked);
-  }
-  if (!settings.keepPercent && (lineBytes & kLineHasPercent)) {
-    replaceAll(work.scratchBuffer, sizeof work.scratchBuffer, "%", "%%");
-    replaceAll(work.entryMarked, sizeof work.entryMarked, "%", "%%");
-  }
-}
-
 char driveLetterOf(const char* entryPlain) {
   unsigned char first = (unsigned char)entryPlain[0];
   bool isLetter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
@@ -415,7 +399,11 @@ char driveLetterOf(const char* entryPlain) {
 // same for the whole list; named commands rebuild it for each entry.
 void writeEntry(const char* entryLine, size_t length, unsigned lineBytes,
                 size_t templateLength, BatchWriter* batch) {
-  makeEntryForms(entryLine, length, lineBytes);
+  // A list line and so the entry holds at most kListLineLimit bytes: its
+  // forms, at most twice as long, fit the two buffers.
+  static_assert(2 * kListLineLimit + 1 <= kEntryMarkedCapacity, "entry forms fit");
+  makeEntryForms(entryLine, length, (lineBytes & (kLineHasDollar | kLineHasPercent)) != 0,
+                 !settings.keepPercent, work.scratchBuffer, work.entryMarked);
   const char* entryPlain = work.scratchBuffer;
   char drive = driveLetterOf(entryPlain);
   if (settings.debugMode) printf("%s %s\n", "[DEBUG] Read line : ", entryPlain);

@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/byte_runs.h"
 #include "common/run_state.h"
 #include "common/text.h"
 #include "expand/substitute.h"
@@ -339,6 +340,37 @@ void setCurrentDirectoryCache(const char* directory) {
     cwdMarked[i] = cwdPlain[i] == '$' ? kEscapeMarker : cwdPlain[i];
   cwdHasMarker = memchr(cwdMarked, kEscapeMarker, cwdLength) != 0;
   cwdCached = 1;
+}
+
+size_t makeEntryForms(const char* entry, size_t length, bool mayHoldSigns, bool doublePercent,
+                      char* plain, char* marked) {
+  if (!mayHoldSigns) {
+    copyByteRun(plain, entry, length + 1);
+    copyByteRun(marked, entry, length + 1);
+    return length;
+  }
+  // One walk that copies the runs between signs into both, instead of a
+  // search and a shift of the tail for each sign.
+  size_t made = 0;
+  for (size_t i = 0;;) {
+    // A "%" is looked for only in front of the next "$".
+    const char* dollarAt = findByteIn(entry + i, length - i, '$');
+    size_t beforeDollar = dollarAt ? (size_t)(dollarAt - entry) - i : length - i;
+    const char* percentAt = findByteIn(entry + i, beforeDollar, '%');
+    const char* sign = percentAt ? percentAt : dollarAt;
+    size_t end = sign ? (size_t)(sign - entry) : length;
+    copyByteRun(plain + made, entry + i, end - i);
+    copyByteRun(marked + made, entry + i, end - i);
+    made += end - i;
+    if (end == length) break;
+    bool dollar = entry[end] == '$';
+    plain[made] = entry[end];
+    marked[made++] = dollar ? kEscapeMarker : entry[end];
+    if (!dollar && doublePercent) plain[made] = marked[made] = '%', ++made;
+    i = end + 1;
+  }
+  plain[made] = marked[made] = 0;
+  return made;
 }
 
 void computeEntryNames(const char* entryPlain, const char* entryMarked, char driveLetter) {

@@ -50,6 +50,15 @@ struct EntryNames {
 
 extern EntryNames entryNames;
 
+// The two forms of a trimmed entry that its parts are cut from: plain, and
+// marked with every "$" hidden as kEscapeMarker so that a name holding "$n"
+// is never taken for a token; in both every "%" doubled when doublePercent
+// (the script's interpreter halves them). Both get the returned length and
+// a terminator; each buffer holds 2 * length + 1 bytes. mayHoldSigns false
+// says the entry holds neither "$" nor "%": both forms are then copies.
+size_t makeEntryForms(const char* entry, size_t length, bool mayHoldSigns, bool doublePercent,
+                      char* plain, char* marked);
+
 // Splits the entry into its parts. driveLetter is 0 when it has none.
 // entryPlain and entryMarked must stay valid until the next call.
 void computeEntryNames(const char* entryPlain, const char* entryMarked, char driveLetter);

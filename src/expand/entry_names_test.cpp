@@ -4,8 +4,10 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "common/run_state.h"
+#include "expand/substitute.h"
 #include "platform/platform.h"
 
 namespace {
@@ -32,6 +34,61 @@ void setEntry(const char* line) {
       ((line[0] >= 'A' && line[0] <= 'Z') || (line[0] >= 'a' && line[0] <= 'z')))
     drive = line[0];
   computeEntryNames(entry.plain, entry.marked, drive);
+}
+
+// The forms as the run made them before makeEntryForms: a copy, then every
+// "$" replaced by the marker and every "%" by "%%" in place.
+void formsByReplacing(const std::string& line, bool doublePercent, std::string* plain,
+                      std::string* marked) {
+  static char plainBuffer[kScratchCapacity], markedBuffer[kEntryMarkedCapacity];
+  strcpy(plainBuffer, line.c_str());
+  strcpy(markedBuffer, line.c_str());
+  const char marker[] = {kEscapeMarker, 0};
+  replaceAllLimited(markedBuffer, "$", marker, sizeof markedBuffer);
+  if (doublePercent) {
+    replaceAll(plainBuffer, sizeof plainBuffer, "%", "%%");
+    replaceAll(markedBuffer, sizeof markedBuffer, "%", "%%");
+  }
+  *plain = plainBuffer;
+  *marked = markedBuffer;
+}
+
+// Signs first, last, in runs and either side of the 16-byte edges, with a
+// marker byte and bytes from 0x80 already in the entry: the one walk gives
+// the replacements' bytes, and the plain copies where there is no sign.
+TEST(EntryNames, EntryFormsMatchTheReplacements) {
+  std::string cases[] = {"", "a", "$", "%", "$%", "%$", "a$b%c", "%%%", "$$", "C:\\x\\%a%$b$",
+                         "\x01$\x01%", "\xE9$\xFF%\x80", std::string(1023, '%'),
+                         std::string(1023, '$'), "C:\\plain\\name.txt"};
+  std::vector<std::string> lines(std::begin(cases), std::end(cases));
+  for (size_t length : {15, 16, 17, 31, 32, 33})
+    for (size_t place : {(size_t)0, (size_t)14, (size_t)15, (size_t)16, length - 1})
+      for (char sign : {'$', '%'}) {
+        if (place >= length) continue;
+        std::string line(length, 'n');
+        line[place] = sign;
+        lines.push_back(line);
+        line[length - 1 - place] = sign == '$' ? '%' : '$';
+        lines.push_back(line);
+      }
+  for (const std::string& line : lines)
+    for (bool doublePercent : {false, true}) {
+      std::string plain, marked;
+      formsByReplacing(line, doublePercent, &plain, &marked);
+      bool hasSign = line.find_first_of("$%") != std::string::npos;
+      for (bool mayHoldSigns : {true, false}) {
+        if (hasSign && !mayHoldSigns) continue;
+        // Exactly the room the header asks for, so the sanitizer sees a
+        // byte written past it.
+        std::vector<char> plainOut(2 * line.size() + 1), markedOut(2 * line.size() + 1);
+        size_t made = makeEntryForms(line.data(), line.size(), mayHoldSigns, doublePercent,
+                                     plainOut.data(), markedOut.data());
+        SCOPED_TRACE(line + (doublePercent ? " doubled" : "") + (mayHoldSigns ? "" : " copied"));
+        EXPECT_EQ(plain.size(), made);
+        EXPECT_EQ(plain, std::string(plainOut.data()));
+        EXPECT_EQ(marked, std::string(markedOut.data()));
+      }
+    }
 }
 
 char text[kCommandCapacity];
