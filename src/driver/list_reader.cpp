@@ -296,18 +296,24 @@ unsigned listLineBytesByTable(const char* text, size_t length) {
 #if defined(__SSE2__)
 namespace {
 
-// Whether any byte of text[0, length) is of a kind listLineBytes reports:
-// one mask for all of them, which is all most lines need.
+// The lanes of bytes of a kind listLineBytes reports, all kinds in one mask.
+__m128i kindLanes(__m128i bytes) {
+  // Below 0x20 and from 0x80 on are the bytes below 0x20 as signed bytes;
+  // "$" and "%" differ only in bit 0.
+  __m128i odd = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+  odd = _mm_or_si128(odd, _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x25)));
+  return _mm_or_si128(odd, signsIn(bytes));
+}
+
+// Whether any byte of text[0, length) (16 or more) is of a kind
+// listLineBytes reports: one mask for all of them, which is all most lines
+// need.
 bool anyKindIn(const char* text, size_t length) {
   __m128i odd = _mm_setzero_si128();
   for (size_t at = 0;; at += 16) {
     bool last = at + 16 >= length;
     __m128i bytes = _mm_loadu_si128((const __m128i*)(text + (last ? length - 16 : at)));
-    // Below 0x20 and from 0x80 on are the bytes below 0x20 as signed bytes;
-    // "$" and "%" differ only in bit 0.
-    odd = _mm_or_si128(odd, _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
-    odd = _mm_or_si128(odd, _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x25)));
-    odd = _mm_or_si128(odd, signsIn(bytes));
+    odd = _mm_or_si128(odd, kindLanes(bytes));
     if (last) return _mm_movemask_epi8(odd) != 0;
   }
 }
@@ -410,32 +416,80 @@ bool isRefusedListDevice(const char* name) {
   return strcmp(upper, "CON") != 0 && strcmp(upper, "NUL") != 0;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Copies from[0, available) up to its first line feed to out, at least the
+// first room bytes of it, and returns the line feed's offset (available
+// when there is none). Sets *mayHoldKinds (never clears it) when a byte
+// before the line feed may be of a kind listLineBytes reports: the line
+// feed is found, the line copied and those bytes looked for in one walk of
+// 16-byte blocks. A whole block is stored, so out has 15 bytes to spare
+// past room. The CR right before the line feed is no byte of the text; one
+// in the block before, and any byte of fewer than 16 left at the end of
+// what was read, are taken as may-be.
+size_t scanToLineFeed(const char* from, size_t available, char* out, size_t room,
+                      bool* mayHoldKinds) {
+  size_t at = 0;
+  for (; at + 16 <= available; at += 16) {
+    __m128i bytes = _mm_loadu_si128((const __m128i*)(from + at));
+    if (at < room) _mm_storeu_si128((__m128i*)(out + at), bytes);
+    unsigned feeds = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    unsigned kinds = (unsigned)_mm_movemask_epi8(kindLanes(bytes));
+    if (feeds) {
+      unsigned feed = (unsigned)__builtin_ctz(feeds);
+      kinds &= (1u << feed) - 1;
+      if (feed > 0 && from[at + feed - 1] == '\r') kinds &= ~(1u << (feed - 1));
+      if (kinds) *mayHoldKinds = true;
+      return at + feed;
+    }
+    if (kinds) *mayHoldKinds = true;
+  }
+  *mayHoldKinds = true;
+  const char* feed = findByteIn(from + at, available - at, '\n');
+  size_t take = feed ? (size_t)(feed - from) : available;
+  size_t copied = take < room ? take : room;
+  if (at < copied) copyByteRun(out + at, from + at, copied - at);
+  return take;
+}
+#else
+size_t scanToLineFeed(const char* from, size_t available, char* out, size_t room,
+                      bool* mayHoldKinds) {
+  *mayHoldKinds = true;
+  const char* feed = findByteIn(from, available, '\n');
+  size_t take = feed ? (size_t)(feed - from) : available;
+  copyByteRun(out, from, take < room ? take : room);
+  return take;
+}
+#endif
+
+}  // namespace
+
 ListLineResult readListLine(ListReader* reader, char* line) {
   // Up to the limit, one CR of a CR LF pair and one spare byte are kept; the
   // rest of a longer line is only walked over.
   const size_t keep = (size_t)kListLineLimit + 2;
   if (!reader->started) startListReader(reader, false);
   size_t length = 0;
-  bool read = false, lineFeed = false;
+  bool read = false, lineFeed = false, mayHoldKinds = false;
   if (reader->ended) return kListEnd;
   while (!lineFeed) {
     if (reader->start == reader->end && !refill(reader)) break;
     read = true;
-    const char* from = reader->block + reader->start;
     size_t available = reader->end - reader->start;
-    const char* feed = findByteIn(from, available, '\n');
-    size_t take = feed ? (size_t)(feed - from) : available;
-    if (length < keep) copyByteRun(line + length, from, take < keep - length ? take : keep - length);
+    size_t copied = length < keep ? length : keep;
+    size_t take = scanToLineFeed(reader->block + reader->start, available, line + copied,
+                                 keep - copied, &mayHoldKinds);
     length += take;
-    reader->start += take + (feed ? 1 : 0);
-    lineFeed = feed != 0;
+    lineFeed = take < available;
+    reader->start += take + (lineFeed ? 1 : 0);
   }
   if (!read) return kListEnd;
   ++reader->lineNumber;
   size_t kept = length < keep ? length : keep;
   if (lineFeed && kept > 0 && kept == length && line[kept - 1] == '\r') --length, --kept;
   if (length > (size_t)kListLineLimit) return kListLineTooLong;
-  unsigned kinds = listLineBytes(line, kept);
+  unsigned kinds = mayHoldKinds ? listLineBytes(line, kept) : 0;
   // A Ctrl-Z is a control byte: only such a line can end the list.
   size_t beforeMark = kinds & kLineHasControl ? cutAtEndMark(reader, line, kept) : kept;
   if (beforeMark < kept) {

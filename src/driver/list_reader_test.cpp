@@ -489,6 +489,10 @@ struct ReadLine {
   }
 };
 
+void PrintTo(const ReadLine& line, std::ostream* out) {
+  *out << testing::PrintToString(line.text) << " kinds " << line.bytes;
+}
+
 // The lines readListLine gives, with what it says of each.
 std::vector<ReadLine> readWithKinds(const std::string& bytes) {
   FILE* file = tmpfile();
@@ -543,6 +547,50 @@ TEST(ListReader, ReadLinesCarryTheirBytes) {
     EXPECT_EQ(expected, readWithKinds("a$b\nC:\\x%\r\na\rb\r\n$" + std::string(14, 'a') +
                                       "%\n" + std::string(16, 'b') + "\xE9\r\n\\\\?\\C:\\x\n" +
                                       std::string("a\0b\n", 4) + "plain\r\nlast\r"));
+  }
+}
+
+// The reader finds a line's end, copies it and looks for the kinds of byte
+// in one walk: a byte of each kind at every place of lines around the
+// 16-byte blocks, ended by LF or CR LF (so the line feed and the CR fall on
+// either side of a block edge), a CR before the CR of a CR LF pair, and
+// plain lines of every length, are reported as a byte-by-byte walk of the
+// text finds them, read whole and in small pieces.
+TEST(ListReader, LineEndsAndKindsFoundInOneWalk) {
+  std::string list;
+  std::vector<std::string> texts;
+  const char kKindBytes[] = {'$', '%', '\t', '\xE9', '?', '|', '"', '\r', 0};
+  for (size_t length = 0; length <= 40; ++length) {
+    for (const char* end : {"\n", "\r\n"}) {
+      texts.push_back(std::string(length, 'a'));
+      list += texts.back() + end;
+      for (size_t place = 0; place < length; ++place)
+        for (char kind : kKindBytes) {
+          // A CR last before a line feed is the CR of a CR LF pair.
+          if (kind == '\r' && place + 1 == length && end[0] == '\n') continue;
+          std::string text(length, 'a');
+          text[place] = kind;
+          texts.push_back(text);
+          list += text + end;
+        }
+    }
+    texts.push_back(std::string(length, 'b') + "\r");
+    list += texts.back() + "\r\n";
+  }
+  for (size_t size : {(size_t)0, (size_t)1, (size_t)7, (size_t)17}) {
+    SCOPED_TRACE("pieces of " + std::to_string(size));
+    PlatformCallsGuard guard;
+    if (size) {
+      pieceSize = size;
+      platformCalls.readBlock = readInPieces;
+    }
+    std::vector<ReadLine> lines = readWithKinds(list);
+    ASSERT_EQ(texts.size(), lines.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string& text = texts[i];
+      EXPECT_EQ((ReadLine{text + "\n", listLineBytesByTable(text.data(), text.size())}), lines[i])
+          << "line " << i + 1;
+    }
   }
 }
 
