@@ -178,12 +178,17 @@ ZELK_WHOLE_BLOCK_READS EntryShape measureEntry(const char* entry) {
   }
 }
 #else
+// One walk a byte at a time: the C runtime's strlen, strrchr and memchr
+// would each walk the entry again, a call per entry each.
 EntryShape measureEntry(const char* entry) {
-  EntryShape shape;
-  shape.length = strlen(entry);
-  shape.lastSlash = strrchr(entry, '\\');
-  shape.lastDot = strrchr(entry, '.');
-  shape.marker = memchr(entry, kEscapeMarker, shape.length) != 0;
+  EntryShape shape = {0, 0, 0, false};
+  const char* at = entry;
+  for (; *at; ++at) {
+    if (*at == '\\') shape.lastSlash = at;
+    else if (*at == '.') shape.lastDot = at;
+    else if (*at == kEscapeMarker) shape.marker = true;
+  }
+  shape.length = (size_t)(at - entry);
   return shape;
 }
 #endif
