@@ -13,7 +13,8 @@ namespace {
 struct ExactRun {
   std::unique_ptr<char[]> storage;
   char* bytes;
-  ExactRun(size_t skew, size_t length) : storage(new char[skew + length]), bytes(storage.get() + skew) {}
+  ExactRun(size_t skew, size_t length)
+      : storage(new char[skew + length]), bytes(storage.get() + skew) {}
 };
 
 // Every length across two 16-byte blocks and a word's edges, the byte at

@@ -248,7 +248,8 @@ constexpr LineByteKinds kLineByteKinds;
 // is 0x2A, "<" (0x3C) or ">" (0x3E) with bit 1 set is 0x3E, and no other
 // byte becomes either.
 __m128i signsIn(__m128i bytes) {
-  __m128i quoteOrStar = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x08)), _mm_set1_epi8(0x2A));
+  __m128i quoteOrStar =
+      _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x08)), _mm_set1_epi8(0x2A));
   __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E));
   __m128i question = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('?'));
   __m128i bar = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('|'));
@@ -266,7 +267,8 @@ struct LineKindSums {
 
   void add(__m128i bytes) {
     // Below 0x20 without sign tricks: the unsigned minimum with 0x1F.
-    control = _mm_or_si128(control, _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+    __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+    control = _mm_or_si128(control, below);
     any = _mm_or_si128(any, bytes);
     dollar = _mm_or_si128(dollar, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')));
     percent = _mm_or_si128(percent, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('%')));
@@ -301,7 +303,9 @@ __m128i kindLanes(__m128i bytes) {
   // Below 0x20 and from 0x80 on are the bytes below 0x20 as signed bytes;
   // "$" and "%" differ only in bit 0.
   __m128i odd = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
-  odd = _mm_or_si128(odd, _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x25)));
+  __m128i dollarOrPercent =
+      _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x25));
+  odd = _mm_or_si128(odd, dollarOrPercent);
   return _mm_or_si128(odd, signsIn(bytes));
 }
 
