@@ -30,7 +30,12 @@ def _wine_temp():
 
 
 def _changed_since(path, moment):
-    return os.stat(path).st_mtime >= moment.timestamp()
+    # Cases run side by side: another case may remove its own file between
+    # the listing and this look. A file that is gone was not left behind.
+    try:
+        return os.stat(path).st_mtime >= moment.timestamp()
+    except FileNotFoundError:
+        return False
 
 
 def nothing_else(*names, temp_batch=False):
