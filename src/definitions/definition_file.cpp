@@ -21,6 +21,7 @@
 
 #include "common/messages.h"
 #include "common/run_state.h"
+#include "common/text.h"
 #include "definitions/directives.h"
 #include "definitions/word_splitter.h"
 #include "expand/expand_state.h"
@@ -282,7 +283,7 @@ void reportFilterFault(const DefinitionReader* reader, const CommandSlot* slot,
 // read-time token yields that token's value.
 int storeCommandLine(DefinitionReader* reader, char* value) {
   char* line = reader->line;
-  snprintf(reader->written, sizeof reader->written, "%s", line);
+  copyTruncated(reader->written, sizeof reader->written, line);  // shown in messages
   shownLine(reader->written);
   // The filter's expression is no script text: its "$" signs follow the
   // matcher's rules, the command text after it the template's.
