@@ -12,7 +12,9 @@
 #   floor (cat of the list into a file and cat of the reference output into
 #   another: what reading the list and writing the script cost at the
 #   least), and GNU parallel --dry-run on a 10,000-line slice as a peer
-#   figure. The same list as UTF-8 and as UTF-16 beside the ANSI one, with
+#   figure; each Windows program also on an empty list (what Wine's start of
+#   a process costs) and its ratio to the host build less that start.
+#   The same list as UTF-8 and as UTF-16 beside the ANSI one, with
 #   each one's ratio to it.
 # Workload B: bench/workload_b/bench.ini (five filtered cmd= lines with "$#S"
 #   and "$#m") over ENTRIES_B (100,000) files that exist; zelk (host build)
@@ -82,6 +84,7 @@ if [ ! -s "$list_a" ]; then
 fi
 head -n 100000 "$list_a" > "$work/a/list_100000.lst"
 head -n 10000 "$list_a" > "$work/a/list_10000.lst"
+: > "$work/a/empty.lst"
 
 # ---------------------------------------------------------------- workload A
 cd "$work/a"
@@ -143,7 +146,9 @@ EOF
     echo "$same" > "same_$name.txt"
     [ "$same" = yes ] || note "workload A: $name differs from the awk reference"
     rm -f "$wine_temp"/zelk_*.cmd
-    commands+=(-n "$name" "./$name.sh $list_a")
+    # The same run on an empty list: what Wine's start of a process costs,
+    # which every Wine row pays whatever the program does.
+    commands+=(-n "$name" "./$name.sh $list_a" -n "$name-start" "./$name.sh $work/a/empty.lst")
     wine_builds+=("$name")
   done
   prepare="$prepare; rm -f $wine_temp/zelk_*.cmd"
@@ -166,6 +171,7 @@ record floor "$entries_a" "$(median_of "$work/json/a.json" floor)" "" floor
 # its memory is not measured here.
 for name in ${wine_builds[@]+"${wine_builds[@]}"}; do
   record "$name" "$entries_a" "$(median_of "$work/json/a.json" "$name")" "" "$(cat "same_$name.txt")"
+  record "$name-start" 0 "$(median_of "$work/json/a.json" "$name-start")" "" "start only"
 done
 [ "${#wine_builds[@]}" = 0 ] || rm -f "$wine_temp"/zelk_*.cmd
 rm -f tmp/zelk_*.cmd
@@ -315,9 +321,11 @@ def cpu_of(tool, entries):
     return None
 def per_entry(tool):
     for t, entries, median, peak, same in rows:
-        if t == tool and median:
+        if t == tool and median and int(entries):
             return float(median) / int(entries)
     return None
+# Wine's start of a process (the same command on an empty list), by row.
+starts = {t[:-len("-start")]: float(m) for t, e, m, p, s in rows if s == "start only" and m}
 refs = {}
 for tool, entries, median, peak, same in rows:
     if same == "reference" and median:
@@ -333,11 +341,15 @@ for tool, entries, median, peak, same in rows:
 def ratio(value, base):
     return "%.2f" % (value / base) if value is not None and base else "-"
 print("| tool | entries | median s | entries/s | peak RSS | ratio to reference |"
-      " ratio to floor | ratio to host build | cpu s | cpu ratio to reference |"
-      " cpu ratio to floor | same output |")
-print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
+      " ratio to floor | ratio to host build | ratio to host build less the start |"
+      " cpu s | cpu ratio to reference | cpu ratio to floor | same output |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
 for tool, entries, median, peak, same in rows:
     n = int(entries)
+    if same == "start only":
+        shown = "%.3f" % float(median) if median else "-"
+        print("| %s | 0 | %s | - | - | - | - | - | - | - | - | - | %s |" % (tool, shown, same))
+        continue
     rate = sec = "-"
     value = None
     if median:
@@ -348,13 +360,16 @@ for tool, entries, median, peak, same in rows:
     to_ref = ratio(value, refs.get(workload_b)) if tool != "floor" else "-"
     to_floor = ratio(value, floor) if not workload_b and tool != "parallel-dry-run" else "-"
     to_host = ratio(value, host) if tool.endswith("-wine") else "-"
+    less_start = "-"
+    if tool.endswith("-wine") and median and tool in starts:
+        less_start = ratio((float(median) - starts[tool]) / n, host)
     rss = "%.1f MiB" % (int(peak) / 1024) if peak else "-"
     c = cpu[(tool, entries)]
     cpu_sec = "%.3f" % c if c is not None else "-"
     cpu_ref = ratio(c, cpu_refs.get(workload_b)) if tool != "floor" else "-"
     cpu_to_floor = ratio(c, cpu_floor) if not workload_b else "-"
-    print("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" %
-          (tool, n, sec, rate, rss, to_ref, to_floor, to_host, cpu_sec, cpu_ref,
+    print("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" %
+          (tool, n, sec, rate, rss, to_ref, to_floor, to_host, less_start, cpu_sec, cpu_ref,
            cpu_to_floor, same))
 EOF
 echo
