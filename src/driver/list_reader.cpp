@@ -147,6 +147,7 @@ size_t readBytes(ListReader* reader, char* out, size_t capacity) {
 
 bool refill(ListReader* reader) {
   reader->start = 0;
+  reader->marksScanned = 0;
   reader->end = readBytes(reader, reader->block, sizeof reader->block);
   return reader->end > 0;
 }
@@ -155,6 +156,7 @@ bool refill(ListReader* reader) {
 // the list has them: a pipe may hand over its first bytes one by one.
 void fillFirstBlock(ListReader* reader) {
   reader->start = 0;
+  reader->marksScanned = 0;
   reader->end = platformReadBlock(reader->file, reader->block, sizeof reader->block);
   while (reader->end > 0 && reader->end < 3) {
     size_t got = platformReadBlock(reader->file, reader->block + reader->end,
@@ -166,24 +168,32 @@ void fillFirstBlock(ListReader* reader) {
 
 bool isEndMarkOrBreak(char c) { return c == kEndOfFileMark || c == '\r' || c == '\n'; }
 
-// True when nothing but line breaks and Ctrl-Z follows in the list. The bytes
-// looked at stay in the block for the lines that follow when something else
-// does; a run of them that fills the whole block is not waited out, and the
-// Ctrl-Z is then taken as part of its line.
+// True when nothing but line breaks and Ctrl-Z follows in the list up to its
+// end, within kEndMarkLookAhead bytes. The bytes looked at stay in the block
+// for the lines that follow when something else does, or when the run is
+// longer; the Ctrl-Z is then taken as part of its line. How far the last
+// look found nothing else is kept, so that each line of a long run of marks
+// and breaks does not walk (and move) the whole run again.
 bool onlyEndMarksFollow(ListReader* reader) {
-  size_t scanned = reader->start;
+  static_assert(2 * kEndMarkLookAhead <= sizeof(ListReader::block), "the look fits a block");
+  size_t scanned = reader->marksScanned > reader->start ? reader->marksScanned : reader->start;
   for (;;) {
-    for (; scanned < reader->end; ++scanned)
-      if (!isEndMarkOrBreak(reader->block[scanned])) return false;
-    if (reader->start > 0) {
+    size_t limit = reader->start + kEndMarkLookAhead;
+    size_t upTo = reader->end < limit ? reader->end : limit;
+    while (scanned < upTo && isEndMarkOrBreak(reader->block[scanned])) ++scanned;
+    reader->marksScanned = scanned;
+    if (scanned < upTo || upTo == limit) return false;
+    // Decoding UTF-16 needs a few bytes of room to make progress. The block
+    // is full only when the line has moved on by more than the look holds:
+    // the bytes in front of it were all read.
+    size_t room = reader->encoding == kEncodingUtf16 ? kDecodeReserve : 1;
+    if (sizeof reader->block - reader->end < room) {
       memmove(reader->block, reader->block + reader->start, reader->end - reader->start);
       reader->end -= reader->start;
-      scanned = reader->end;
+      scanned -= reader->start;
+      reader->marksScanned = scanned;
       reader->start = 0;
     }
-    // Decoding UTF-16 needs a few bytes of room to make progress.
-    size_t room = reader->encoding == kEncodingUtf16 ? kDecodeReserve : 1;
-    if (sizeof reader->block - reader->end < room) return false;
     size_t got = readBytes(reader, reader->block + reader->end, sizeof reader->block - reader->end);
     if (got == 0) return true;
     reader->end += got;
@@ -356,6 +366,7 @@ void openListReader(ListReader* reader, FILE* file) {
   reader->pendingHigh = 0;
   reader->start = 0;
   reader->end = 0;
+  reader->marksScanned = 0;
   reader->unitsStart = 0;
   reader->unitsEnd = 0;
   reader->lineLength = 0;

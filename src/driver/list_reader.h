@@ -21,7 +21,10 @@ enum ListLineResult {
 // LF ends a line, as the text mode of the C runtime would read it. A Ctrl-Z
 // followed by nothing but line breaks and further Ctrl-Z is the old
 // end-of-file mark that older tools still write: it ends the list quietly.
-//
+// The rest of the list is looked at for that up to kEndMarkLookAhead bytes
+// past the mark's line; a longer run of breaks is not waited out.
+const size_t kEndMarkLookAhead = 1 << 16;
+
 // A UTF-16 list is turned into UTF-8 as it streams: its bytes go to units[]
 // and come out converted in block[], so that the line splitting below never
 // sees anything but bytes. A unit with no partner is written as the
@@ -37,6 +40,9 @@ struct ListReader {
   unsigned pendingHigh;  // a high surrogate waiting for its partner, or 0
   size_t start;
   size_t end;
+  // From start up to here the block holds only line breaks and Ctrl-Z, as
+  // the look past a Ctrl-Z found (when it is past start).
+  size_t marksScanned;
   size_t unitsStart;
   size_t unitsEnd;
   // The line readListLine gave last: the bytes before its terminator (its

@@ -408,6 +408,44 @@ TEST(ListReader, CtrlZEndsTheList) {
   EXPECT_EQ("next", lines.back());
 }
 
+// The rest of the list is looked at up to kEndMarkLookAhead bytes past the
+// line with the mark, whatever the size of the reader's blocks: a longer run
+// of line breaks is not waited out and the mark stays in its line.
+TEST(ListReader, CtrlZLooksAheadAFixedLength) {
+  std::string before = std::string(300000, 'x') + "\n" + "a\x1a\n";
+  std::vector<std::string> lines = readAll(before + std::string(kEndMarkLookAhead - 1, '\n'));
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ("a", lines[1]);
+  lines = readAll(before + std::string(kEndMarkLookAhead, '\n'));
+  ASSERT_EQ(2u + kEndMarkLookAhead, lines.size());
+  EXPECT_EQ("<control 2>", lines[1]);
+}
+
+size_t blockReads;
+size_t countedRead(FILE* file, char* out, size_t capacity) {
+  ++blockReads;
+  return fread(out, 1, capacity, file);
+}
+
+// Lines of a Ctrl-Z alone, more of them than a block holds, with a name at
+// the end: the look past each mark takes up where the one before it ended,
+// so the list is read in a few blocks, not again a piece after every line
+// (which also moved the whole block and walked it again each time).
+TEST(ListReader, CtrlZLinesAreReadInBlocks) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += "\x1a\r\n";
+  bytes += "last";
+  PlatformCallsGuard guard;
+  blockReads = 0;
+  platformCalls.readBlock = countedRead;
+  std::vector<std::string> lines = readAll(bytes);
+  ASSERT_EQ(200001u, lines.size());
+  EXPECT_EQ("<control 1>", lines[0]);
+  EXPECT_EQ("<control 200000>", lines[199999]);
+  EXPECT_EQ("last", lines.back());
+  EXPECT_LT(blockReads, bytes.size() / (1 << 16) + 8);
+}
+
 size_t pieceSize;
 size_t pieceReads;
 size_t readInPieces(FILE* file, char* out, size_t capacity) {
