@@ -530,11 +530,26 @@ namespace {
 // goes through the C runtime's locale on some systems.
 bool isListSpace(unsigned char c) { return c == ' ' || ((c < 0x20 || c >= 0x80) && isspace(c)); }
 
+// Whether the byte at at is the second byte of a two-byte character of
+// codePage, found by walking the characters from begin. Only asked for a
+// "\" after a byte from 0x80 on, so the walk is rare.
+bool isTrailByte(const char* begin, const char* at, unsigned codePage) {
+  const char* p = begin;
+  while (p < at) {
+    bool lead = platformIsLeadByte(codePage, (unsigned char)*p) != 0;
+    if (lead && p + 1 == at) return true;
+    p += lead ? 2 : 1;
+  }
+  return false;
+}
+
 }  // namespace
 
-size_t trimListLine(char* line, char** start) { return trimListLineOf(line, strlen(line), start); }
+size_t trimListLine(char* line, char** start, unsigned codePage) {
+  return trimListLineOf(line, strlen(line), start, codePage);
+}
 
-size_t trimListLineOf(char* line, size_t length, char** start) {
+size_t trimListLineOf(char* line, size_t length, char** start, unsigned codePage) {
   if (length > 0 && line[length - 1] == '\n') --length;
   if (length > 0 && line[length - 1] == '\r') --length;
   char* begin = line;
@@ -553,10 +568,18 @@ size_t trimListLineOf(char* line, size_t length, char** start) {
     while (begin < end && isListSpace((unsigned char)*begin)) ++begin;
   }
   bool separator = false;
+  bool doubleByte = codePage != 0 && codePage != kUtf8CodePage;
   while (end > begin) {
     char c = end[-1];
-    if (c == '\\' || c == '/') separator = true;
-    else if (quoted || !isListSpace((unsigned char)c)) break;
+    if (c == '\\' || c == '/') {
+      // Cutting a letter's second byte would name another file.
+      if (c == '\\' && doubleByte && end - begin >= 2 && (unsigned char)end[-2] >= 0x80 &&
+          isTrailByte(begin, end - 1, codePage))
+        break;
+      separator = true;
+    } else if (quoted || !isListSpace((unsigned char)c)) {
+      break;
+    }
     --end;
   }
   // A drive root keeps its backslash: "Y:" alone is the drive's current

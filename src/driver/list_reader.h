@@ -106,9 +106,12 @@ ListLineResult readListLine(ListReader* reader, char* line);
 // other loses its leading white space and its trailing run of white space.
 // Either loses a trailing run of "\" and "/", except the one after a drive
 // ("Y:\" stays a root and does not become "Y:", that drive's current folder).
-size_t trimListLine(char* line, char** start);
+// In a double-byte codePage a "\" byte that is the second byte of a
+// character (0x5C ends many: 0x83 0x5C, 0x95 0x5C in code page 932) is part
+// of that letter and stays; 0 (or UTF-8) means no such characters.
+size_t trimListLine(char* line, char** start, unsigned codePage = 0);
 // The same for a line whose length (strlen) is known.
-size_t trimListLineOf(char* line, size_t length, char** start);
+size_t trimListLineOf(char* line, size_t length, char** start, unsigned codePage = 0);
 
 enum ListEntryFault {
   kEntrySound = 0,

@@ -712,4 +712,34 @@ TEST(ListReader, Trimming) {
   }
 }
 
+// In code page 932 the byte of "\" also ends letters: 0x83 0x5C (a katakana
+// letter) and 0x95 0x5C (a kanji). Such a byte at the end is the letter's
+// and stays; a real separator after it still goes.
+TEST(ListReader, TrimmingKeepsTheSecondByteOfALetter) {
+  struct Case {
+    const char* line;
+    unsigned codePage;
+    const char* entry;
+  } cases[] = {
+      {"C:\\x\\\x83\\\n", 932, "C:\\x\\\x83\\"},
+      {"C:\\x\\\x95\\\\\r\n", 932, "C:\\x\\\x95\\"},
+      {"\"C:\\\x83\\\"\n", 932, "C:\\\x83\\"},
+      {"C:\\x\\\x83\\ \\/\n", 932, "C:\\x\\\x83\\"},
+      // Two letters: the first one's second byte is a lead byte value.
+      {"C:\\\x83\x83\\\n", 932, "C:\\\x83\x83"},
+      {"C:\\\x83\x83\x83\\\n", 932, "C:\\\x83\x83\x83\\"},
+      // A single-byte code page, and UTF-8, know no such letters.
+      {"C:\\x\\\x83\\\n", 1252, "C:\\x\\\x83"},
+      {"C:\\x\\\xC3\\\n", kUtf8CodePage, "C:\\x\\\xC3"},
+      {"C:\\x\\\x83\\\n", 0, "C:\\x\\\x83"},
+  };
+  for (const Case& c : cases) {
+    char line[kListLineCapacity];
+    snprintf(line, sizeof line, "%s", c.line);
+    char* start = 0;
+    size_t length = trimListLine(line, &start, c.codePage);
+    EXPECT_EQ(c.entry, std::string(start, length)) << c.line << " in " << c.codePage;
+  }
+}
+
 }  // namespace

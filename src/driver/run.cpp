@@ -450,7 +450,7 @@ void processList(BatchWriter* batch) {
       continue;
     }
     char* entryLine = 0;
-    size_t length = trimListLineOf(work.listLine, reader->lineLength, &entryLine);
+    size_t length = trimListLineOf(work.listLine, reader->lineLength, &entryLine, listCodePage);
     // A NUL byte would cut the name short, and what checkListEntry finds is
     // in no file name: each could act on a file that was never listed. It
     // finds nothing in a line without a control byte or one of its signs.

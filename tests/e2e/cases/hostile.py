@@ -852,4 +852,17 @@ CASES += [
         "expect_files": {"done.txt": b"ok \r\n", "victim.txt": b"V",
                          "list.lst": nothing_else_after_deleting({"レポート.txt"}, "done.txt")},
     },
+    # "ソ" is 0x83 0x5C: its second byte is the byte of "\". Trimming the
+    # separators at the end of the line must not cut the letter in half.
+    {
+        "name": "hostile_double_byte_name_ending_in_backslash_byte",
+        "list": b"\x83\x5c\r\n\x95\x5c\\\r\n",
+        "files": {"ソ": b"S", "表": b"T"},
+        "env": japanese_locale(),
+        "args": ["{list}", "if", "exist", "$f", "echo", "$f>>done.txt"],
+        "status": 0,
+        "stdout": ANY,
+        "stderr": b"",
+        "expect_files": {"done.txt": b'"\x83\x5c"\r\n"\x95\x5c"\r\n', "ソ": b"S", "表": b"T"},
+    },
 ]
