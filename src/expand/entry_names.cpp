@@ -193,6 +193,29 @@ EntryShape measureEntry(const char* entry) {
 }
 #endif
 
+// In a double-byte ANSI code page the byte of "\\" is also the second byte
+// of many letters (0x83 0x5C and 0x95 0x5C in code page 932), so the last
+// "\\" byte may be half of a letter. Only when the byte before it could lead
+// such a letter are the characters walked from the start, to find the last
+// "\\" that is one; the letter stays in the name.
+const char* lastSeparator(const char* entry, const char* lastSlash) {
+  if (!lastSlash || lastSlash == entry || (unsigned char)lastSlash[-1] < 0x80 ||
+      settings.listEncoding != kEncodingAnsi)
+    return lastSlash;
+  unsigned codePage = platformGetACP();
+  if (!platformIsLeadByte(codePage, (unsigned char)lastSlash[-1])) return lastSlash;
+  const char* found = 0;
+  for (const char* p = entry; p <= lastSlash;) {
+    if (p < lastSlash && platformIsLeadByte(codePage, (unsigned char)*p)) {
+      p += 2;
+      continue;
+    }
+    if (*p == '\\') found = p;
+    ++p;
+  }
+  return found;
+}
+
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Length of the root that folder starts with: "X:\" (or "X:", the drive's
@@ -394,7 +417,7 @@ void computeEntryNames(const char* entryPlain, const char* entryMarked, char dri
   EntryShape shape = measureEntry(entryMarked);
   size_t length = shape.length;
   e.entryLength = length;
-  const char* lastSlash = shape.lastSlash;
+  const char* lastSlash = lastSeparator(entryMarked, shape.lastSlash);
   // A lone backslash in front ("\file") is not a folder part.
   int hasFolder = lastSlash && lastSlash != entryMarked;
   size_t nameStart = 0;

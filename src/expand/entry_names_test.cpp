@@ -9,6 +9,7 @@
 #include "common/run_state.h"
 #include "expand/substitute.h"
 #include "platform/platform.h"
+#include "platform/platform_testing.h"
 
 namespace {
 
@@ -166,6 +167,39 @@ TEST_F(EntryNamesTest, TwoLevelFolderRepeatsTheLastLevel) {
       {"$p*2", "\\"},          {"$p*3", ""},            {"$p*9", ""},
   };
   expectTokens("Z:\\f2\\f1\\myFile.ext", cases, sizeof cases / sizeof cases[0]);
+}
+
+unsigned japaneseCodePage() { return 932; }
+
+// In code page 932 "表" is 0x95 0x5C and "ソ" 0x83 0x5C: the byte of "\" as
+// the letter's second byte. The name and its folder part at the last "\"
+// that is one; a single-byte code page splits at the last "\" byte.
+TEST_F(EntryNamesTest, DoubleByteLetterEndingInTheBackslashByte) {
+  struct Case {
+    const char* line;
+    unsigned (*codePage)();
+    const char* name;
+    const char* folder;
+    const char* nameNoExt;
+  } cases[] = {
+      {"C:\\x\\\x95\\.txt", japaneseCodePage, "\x95\\.txt", "C:\\x\\", "\x95\\"},
+      {"C:\\x\\\x83\\", japaneseCodePage, "\x83\\", "C:\\x\\", "\x83\\"},
+      {"C:\\\x95\\\\a.txt", japaneseCodePage, "a.txt", "C:\\\x95\\\\", "a"},
+      {"\x95\\.txt", japaneseCodePage, "\x95\\.txt", "C:\\work", "\x95\\"},
+      // Two letters, the first one's second byte a lead byte value.
+      {"C:\\\x83\x83\\b.txt", japaneseCodePage, "b.txt", "C:\\\x83\x83\\", "b"},
+      {"C:\\x\\\x95\\.txt", nullptr, ".txt", "C:\\x\\\x95\\", ""},
+  };
+  for (const Case& c : cases) {
+    PlatformCallsGuard guard;
+    if (c.codePage) platformCalls.getACP = c.codePage;
+    else platformCalls.getACP = [] { return 1252u; };
+    setEntry(c.line);
+    EXPECT_EQ(c.name, expand("$n")) << c.line;
+    EXPECT_EQ(c.folder, expand("$p")) << c.line;
+    EXPECT_EQ(c.nameNoExt, expand("$z")) << c.line;
+    EXPECT_STREQ(c.name, entryNames.namePlain) << c.line;
+  }
 }
 
 TEST_F(EntryNamesTest, EntryWithoutFolderTakesTheCurrentDirectory) {

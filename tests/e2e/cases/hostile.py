@@ -865,4 +865,17 @@ CASES += [
         "stderr": b"",
         "expect_files": {"done.txt": b'"\x83\x5c"\r\n"\x95\x5c"\r\n', "ソ": b"S", "表": b"T"},
     },
+    # The name "表.txt" holds the byte of "\" as its first letter's second
+    # byte: the name and folder split at the last "\" that is one.
+    {
+        "name": "hostile_double_byte_name_parts",
+        "list": b"C:\\x\\\x95\x5c.txt\r\n",
+        "env": japanese_locale(),
+        "args": ["-kxq", "{list}", "echo", "[$n]", "[$p]", "[$z]", "[$e]"],
+        "status": 1,
+        "stdout": b"",
+        "stderr": kept_batch(),
+        "batch": "temp",
+        "batch_bytes": b"echo [\x95\x5c.txt] [C:\\x\\] [\x95\x5c] [txt]\r\n",
+    },
 ]
