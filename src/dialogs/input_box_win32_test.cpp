@@ -73,6 +73,37 @@ TEST_F(InputBoxWin32Test, UnicodeAnswerTooLongInUtf8IsNotCut) {
   EXPECT_STREQ(u8"\u03A9\u03A9\u03A9", buffer);
 }
 
+// The limits of the answer: exactly the buffer's bytes less the terminator
+// are taken; half of a surrogate pair is no UTF-8 text and is not taken,
+// the default stays.
+TEST_F(InputBoxWin32Test, UnicodeAnswerAtTheByteLimitAndHalfPairs) {
+  platformSetUnicode(1);
+  askOnceAndCancel();
+  struct Case {
+    const wchar_t* typed;
+    int accepted;
+    const char* result;
+  };
+  const Case cases[] = {
+      {L"\u03A9\u03A9\u03A9x", 1, u8"\u03A9\u03A9\u03A9x"},  // seven bytes
+      {L"\u03A9\u03A9\u03A9\u00E9", 0, "ab"},                // eight bytes
+      {L"x\U0001F600", 1, u8"x\U0001F600"},                    // five bytes, a whole pair
+      {L"x\xD83D", 0, "ab"},                                   // first half alone
+      {L"x\xDE00", 0, "ab"},                                   // second half alone
+      {L"\xDE00\xD83D", 0, "ab"},                              // halves the wrong way round
+  };
+  for (const Case& c : cases) {
+    char buffer[8] = "ab";  // seven bytes and the terminator
+    type(c.typed);
+    PostMessageA(box(), WM_COMMAND, IDOK, 0);
+    // Only an answer not taken leaves the box open for the Cancel; one more
+    // close would end the next question before its keys.
+    if (!c.accepted) PostMessageA(box(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(c.accepted, runInputBox(&state, "", "", buffer, sizeof buffer)) << c.result;
+    EXPECT_STREQ(c.result, buffer);
+  }
+}
+
 TEST_F(InputBoxWin32Test, AnsiRunKeepsTheAnsiBox) {
   askOnceAndCancel();
   EXPECT_FALSE(IsWindowUnicode(box()));

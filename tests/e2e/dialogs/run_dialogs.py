@@ -12,11 +12,13 @@ writes the answers into out.cmd (ini=o, ini=k, ini=x), starts the program
 inside a Wine virtual desktop (Wine then draws the captions and keeps the
 keyboard focus itself, with no window manager), answers the windows with
 xdotool, and compares out.cmd (and, where a case lets the script run, the
-files it wrote). The X server is an Xvfb started here on a free display and
-stopped by its process id; the Wine prefix is a separate one,
-build/wineprefix-dialogs, so that its desktop belongs to that display. A case
-with "dpi" runs in a prefix of its own set to that screen scale
-(build/wineprefix-dialogs-144dpi).
+files it wrote). A "unicode" case marks its list (and, unless it says
+otherwise, its definition file) with the UTF-8 byte order mark, so that the
+run is a Unicode one, and compares the script's UTF-8 bytes. The X server is
+an Xvfb started here on a free display and stopped by its process id; the Wine
+prefix is a separate one, build/wineprefix-dialogs, so that its desktop
+belongs to that display. A case with "dpi" runs in a prefix of its own set to
+that screen scale (build/wineprefix-dialogs-144dpi).
 """
 
 import argparse
@@ -288,6 +290,219 @@ def chooser_takes_new_name(s, process, folder, shots):
     s.key("Return")
 
 
+# --- Unicode runs ------------------------------------------------------------------------
+#
+# A list with the UTF-8 mark makes the run a Unicode one: the box and the
+# chooser are the wide windows and their answers reach the script as UTF-8.
+#
+# Under Wine on Xvfb the first key that xdotool has to map to a spare key
+# code first (any character the keyboard map lacks: "é" as well as "Ω") is
+# often lost, in an ANSI run just as in a Unicode one; the keys after it
+# arrive. So before typing such text a case types one such character and
+# clears the field again (Shift+Home, Delete).
+
+GREEK = "\u03a9\u03bc\u03ad\u03b3\u03b1"              # Ωμέγα (two bytes each)
+CYRILLIC = "\u0416\u0438\u0437\u043d\u044c"           # Жизнь
+CJK = "\u6f22\u5b57"                                     # 漢字 (three bytes each)
+EMOJI = "\U0001f600"                                      # four bytes, a surrogate pair
+CLEF = "\U0001d11e"                                       # musical G clef, outside the BMP too
+U_TITLE = "\u03a4\u03af\u03c4\u03bb\u03bf\u03c2"         # Τίτλος
+U_PROMPT = "\u0395\u03c1\u03ce\u03c4\u03b7\u03c3\u03b7:"   # Ερώτηση:
+U_DEFAULT = "\u03c0\u03c1\u03bf_\u9ed8\u8ba4_\u0416\u0443\u043a_" + EMOJI  # προ_默认_Жук_😀
+U_FOLDER = "\u03a6\u03ac\u03ba\u03b5\u03bb\u03bf\u03c2_\u76ee\u5f55_" + EMOJI  # Φάκελος_目录_😀
+U_FILE = "\u03b5\u03b9\u03b4\u03bf\u03c0_\u6587\u4ef6_" + EMOJI + ".txt"       # ειδοπ_文件_😀.txt
+U_WORKDIR = "\u03a4\u03c1\u03ad\u03c7\u03c9\u03bd_\u5f53\u524d_" + EMOJI     # Τρέχων_当前_😀
+U_PICK = " \u0394\u03b9\u03ac\u03bb\u03b5\u03be\u03b5"     # " Διάλεξε"
+U_SAVE = " \u0391\u03c0\u03bf\u03b8\u03ae\u03ba\u03b5\u03c5\u03c3\u03b7"  # " Αποθήκευση"
+
+
+def type_unmapped(s, text):
+    """Types text that holds characters outside the keyboard map into an
+    empty field (see above)."""
+    s.type("\u00e9")
+    s.key("shift+Home")
+    s.key("Delete")
+    s.type(text)
+
+
+def unicode_enter_keeps_default(s, process, folder, shots):
+    # The caption is found by its Unicode text: the box shows it whole.
+    s.wait_window(U_TITLE, process)
+    s.key("Return")
+
+
+def unicode_typing_every_script(s, process, folder, shots):
+    s.wait_window(U_TITLE, process)
+    s.key("Delete")  # the selected default
+    type_unmapped(s, " ".join([GREEK, CYRILLIC, CJK, EMOJI + CLEF]))
+    s.key("Return")
+
+
+def unicode_escape_keeps_default(s, process, folder, shots):
+    s.wait_window(U_TITLE, process)
+    s.key("Delete")
+    type_unmapped(s, GREEK)
+    s.key("Escape")
+
+
+def unicode_alt_f4_keeps_default(s, process, folder, shots):
+    s.wait_window(U_TITLE, process)
+    s.key("Delete")
+    type_unmapped(s, CYRILLIC)
+    s.key("alt+F4")
+
+
+# The first answer, typed, is the second question's default ($_1 in its
+# directive); the second answer, typed, is cancelled.
+def unicode_three_questions(s, process, folder, shots):
+    first = s.wait_window(GREEK, process)
+    s.key("Delete")
+    type_unmapped(s, CJK + EMOJI)
+    s.key("Return")
+    if s.wait_window(CYRILLIC, process) != first:
+        raise AssertionError("the second question opened a new window")
+    s.key("Return")
+    third = s.wait_window(CJK, process)
+    if third != first:
+        raise AssertionError("the third question opened a new window")
+    s.key("Delete")
+    type_unmapped(s, GREEK)
+    s.key("Escape")
+
+
+def warm_up_then_keep_long_default(s, process, folder, shots):
+    warm_up_question(s, process)
+    press_enter("Long")(s, process, folder, shots)
+
+
+def press_enter(title):
+    def steps(s, process, folder, shots):
+        s.wait_window(title, process)
+        s.key("Return")
+    return steps
+
+
+# The long cases add to a default, so they cannot throw a character away in
+# the field: a first question ("Warm", whose answer is not used) takes the
+# key that may be lost.
+def warm_up_question(s, process):
+    s.wait_window("Warm", process)
+    s.key("Delete")
+    s.type("\u00e9")
+    s.key("Return")
+
+
+# The parameter holds 8191 bytes and the terminator. The default is 4090
+# Greek letters (8180 bytes); five more make 8190 bytes, in only 4095
+# characters of the edit field. (The box takes 8191 bytes too, as its unit
+# test shows, but "cmd=$_1" carries at most 8190 into the script, in an
+# ANSI run as well.)
+def unicode_answer_near_capacity(s, process, folder, shots):
+    warm_up_question(s, process)
+    s.wait_window("Long", process)
+    s.key("End")
+    s.type("\u03b2\u03b3\u03b4\u03b5\u03b6")
+    s.key("Return")
+
+
+# Two bytes more (a sixth Greek letter, or an emoji after four) make 8192
+# bytes, which do not fit: Enter leaves the box open, nothing is cut, and
+# Escape then keeps the default.
+def unicode_answer_over_capacity(tail):
+    def steps(s, process, folder, shots):
+        warm_up_question(s, process)
+        box = s.wait_window("Long", process)
+        s.key("End")
+        s.type(tail)
+        s.key("Return")
+        time.sleep(1.5)
+        if process.poll() is not None:
+            raise AssertionError("the box took an answer longer than the parameter")
+        if s.wait_window("Long", process) != box:
+            raise AssertionError("the box was closed by an answer that does not fit")
+        s.key("Escape")
+    return steps
+
+
+# An emoji typed and taken back with one BackSpace: Wine's edit field takes
+# back only its second half, and the half left alone is no text that UTF-8
+# can hold. Enter must then not take the answer (the box stays, as for a
+# long one); a second BackSpace takes the half back and the answer is the
+# default again. Where the edit field takes back the whole pair at once,
+# the first Enter takes the default. Either way the script holds exactly
+# the default and no half character.
+def unicode_half_pair_not_taken(s, process, folder, shots):
+    warm_up_question(s, process)
+    box = s.wait_window("Half", process)
+    s.key("End")
+    s.type(EMOJI)
+    s.key("BackSpace")
+    s.key("Return")
+    time.sleep(1.5)
+    if process.poll() is None:
+        if s.wait_window("Half", process) != box:
+            raise AssertionError("a new window after Enter")
+        s.key("BackSpace")
+        s.key("Return")
+
+
+def unicode_chooser_picks_file(s, process, folder, shots):
+    s.wait_window(U_PICK, process)
+    time.sleep(CHOOSER_SETTLE)
+    type_unmapped(s, U_FILE)
+    s.key("Return")
+
+
+def unicode_chooser_picks_in_subfolder(s, process, folder, shots):
+    s.wait_window(U_PICK, process)
+    time.sleep(CHOOSER_SETTLE)
+    type_unmapped(s, U_FOLDER)
+    s.key("Return")
+    time.sleep(CHOOSER_SETTLE)
+    s.type(U_FILE)
+    s.key("Return")
+
+
+def unicode_chooser_cancel_empties(s, process, folder, shots):
+    s.wait_window(U_PICK, process)
+    s.key("Escape")
+
+
+def unicode_chooser_refuses_missing_file(s, process, folder, shots):
+    chooser = s.wait_window(U_PICK, process)
+    time.sleep(CHOOSER_SETTLE)
+    type_unmapped(s, "\u043d\u0435\u0442_" + CJK + ".txt")  # нет_漢字.txt
+    s.key("Return")
+    time.sleep(1.5)
+    if process.poll() is not None:
+        raise AssertionError("the chooser accepted a file that does not exist")
+    s.key("Return")
+    time.sleep(1.0)
+    if s.wait_window(U_PICK, process) != chooser:
+        raise AssertionError("the chooser was closed by a file that does not exist")
+    s.key("Escape")
+
+
+def unicode_chooser_takes_new_name(s, process, folder, shots):
+    s.wait_window(U_SAVE, process)
+    time.sleep(CHOOSER_SETTLE)
+    type_unmapped(s, "\u03bd\u03ad\u03bf_" + CJK + EMOJI + ".txt")  # νέο_漢字😀.txt
+    s.key("Return")
+
+
+# The same keys in an ANSI run: the ANSI box answers in the ANSI code page
+# (the test prefix's 1252), one byte for "é".
+def ansi_typing_latin_letter(s, process, folder, shots):
+    s.wait_window("Rename", process)
+    s.key("Delete")
+    type_unmapped(s, "caf\u00e9")
+    s.key("Return")
+
+
+LONG_GREEK = "\u03b1" * 409  # 818 bytes, one parameter
+LONG_DEFAULT = ("ini=9 Warm\tQ\tw\nini=1 Long\tQ:\t" + "$1" * 10  # 8180 bytes
+                + "\ncmd=$_1\n")
+
 CASES = [
     {"name": "input_box_enter_keeps_default",
      "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
@@ -366,11 +581,129 @@ CASES = [
      "ini": "ini=2f Save\tAll Files|*.*\t{dir}\ncmd=copy $f [$_2]\n",
      "steps": chooser_takes_new_name,
      "out": 'copy "C:\\a\\b.txt" [{dir}\\new.txt]\n'},
+    {"name": "input_box_ansi_run_answers_in_code_page",
+     "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
+     "steps": ansi_typing_latin_letter,
+     "out": 'ren "C:\\a\\b.txt" [caf\u00e9]\n'},
+    {"name": "unicode_input_box_enter_keeps_default",
+     "unicode": True,
+     "ini": "ini=1 %s\t%s\t%s\ncmd=ren $f [$_1]\n" % (U_TITLE, U_PROMPT, U_DEFAULT),
+     "steps": unicode_enter_keeps_default,
+     "out": 'ren "C:\\a\\b.txt" [%s]\n' % U_DEFAULT},
+    {"name": "unicode_input_box_typing_every_script",
+     "unicode": True,
+     "ini": "ini=1 %s\t%s\t%s\ncmd=echo [$_1]\n" % (U_TITLE, U_PROMPT, U_DEFAULT),
+     "steps": unicode_typing_every_script,
+     "out": "echo [%s]\n" % " ".join([GREEK, CYRILLIC, CJK, EMOJI + CLEF])},
+    {"name": "unicode_input_box_escape_keeps_default",
+     "unicode": True,
+     "ini": "ini=1 %s\t%s\t%s\ncmd=echo [$_1]\n" % (U_TITLE, U_PROMPT, U_DEFAULT),
+     "steps": unicode_escape_keeps_default,
+     "out": "echo [%s]\n" % U_DEFAULT},
+    {"name": "unicode_input_box_alt_f4_keeps_default",
+     "unicode": True,
+     "ini": "ini=1 %s\t%s\t%s\ncmd=echo [$_1]\n" % (U_TITLE, U_PROMPT, U_DEFAULT),
+     "steps": unicode_alt_f4_keeps_default,
+     "out": "echo [%s]\n" % U_DEFAULT},
+    {"name": "unicode_input_box_three_questions",
+     "unicode": True,
+     "ini": "ini=1 %s\tQ\tone\nini=2 %s\tQ\t$_1_%s\nini=3 %s\tQ\t%s\n"
+            "cmd=echo [$_1] [$_2] [$_3]\n" % (GREEK, CYRILLIC, CYRILLIC, CJK, U_DEFAULT),
+     "steps": unicode_three_questions,
+     "out": "echo [{0}] [{0}_{1}] [{2}]\n".format(CJK + EMOJI, CYRILLIC, U_DEFAULT)},
+    # The default from a parameter of the command line, which a Unicode run
+    # takes from the wide command line; an ANSI definition file beside the
+    # Unicode list is read in the ANSI code page.
+    {"name": "unicode_input_box_default_from_parameter",
+     "unicode": True,
+     "ini_encoding": "latin-1",
+     "ini": "ini=1 Param\tCaf\u00e9\t$1 caf\u00e9\ncmd=echo [$_1]\n",
+     "args": [GREEK + " " + CJK + EMOJI],
+     "steps": press_enter("Param"),
+     "out": "echo [%s caf\u00e9]\n" % (GREEK + " " + CJK + EMOJI)},
+    {"name": "unicode_input_box_long_default_kept",
+     "unicode": True,
+     "ini": LONG_DEFAULT,
+     "args": [LONG_GREEK],
+     "steps": warm_up_then_keep_long_default,
+     "out": LONG_GREEK * 10 + "\n"},
+    {"name": "unicode_input_box_answer_near_capacity",
+     "unicode": True,
+     "ini": LONG_DEFAULT,
+     "args": [LONG_GREEK],
+     "steps": unicode_answer_near_capacity,
+     "out": LONG_GREEK * 10 + "\u03b2\u03b3\u03b4\u03b5\u03b6\n"},
+    {"name": "unicode_input_box_answer_over_capacity",
+     "unicode": True,
+     "ini": LONG_DEFAULT,
+     "args": [LONG_GREEK],
+     "steps": unicode_answer_over_capacity("\u03b2\u03b3\u03b4\u03b5\u03b6\u03b7"),
+     "out": LONG_GREEK * 10 + "\n"},
+    {"name": "unicode_input_box_emoji_over_capacity",
+     "unicode": True,
+     "ini": LONG_DEFAULT,
+     "args": [LONG_GREEK],
+     "steps": unicode_answer_over_capacity("\u03b2\u03b3\u03b4\u03b5" + EMOJI),
+     "out": LONG_GREEK * 10 + "\n"},
+    {"name": "unicode_input_box_half_pair_not_taken",
+     "unicode": True,
+     "ini": "ini=9 Warm\tQ\tw\nini=1 Half\tQ\t%s\ncmd=echo [$_1]\n" % GREEK,
+     "steps": unicode_half_pair_not_taken,
+     "out": "echo [%s]\n" % GREEK},
+    # The box is made before the run knows its list is Unicode and gets its
+    # wide controls anew at the first question: they keep the scale and font.
+    {"name": "unicode_input_box_scales_with_dpi",
+     "unicode": True,
+     "dpi": 144,
+     "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
+     "steps": box_scales_with_dpi,
+     "out": 'ren "C:\\a\\b.txt" [b.txt]\n'},
+    {"name": "unicode_chooser_picks_file_in_unicode_folder",
+     "unicode": True,
+     "ini": "ini=1F%s\t\u039a\u03b5\u03af\u03bc\u03b5\u03bd\u03bf|*.txt|\u038c\u03bb\u03b1|*.*"
+            "\t{dir}\\%s\ncmd=type [$_1]\n" % (U_PICK, U_FOLDER),
+     "files": {U_FOLDER + "/" + U_FILE: b"hello\r\n"},
+     "steps": unicode_chooser_picks_file,
+     "out": "type [{dir}\\%s\\%s]\n" % (U_FOLDER, U_FILE)},
+    # Started in a folder with such a name: browsing into a subfolder does
+    # not move the run, which finds its relative entry and writes its
+    # relative out.cmd where it started. (Wine's cmd.exe cannot run a
+    # script from there, so nothing is launched.)
+    {"name": "unicode_chooser_picks_in_subfolder",
+     "unicode": True,
+     "workdir": U_WORKDIR,
+     "ini": "ini=1F%s\tAll|*.*\t{dir}\ncmd=echo [$_1] [$p] [$#S]\n" % U_PICK,
+     "list": b"rel.txt\r\n",
+     "files": {"rel.txt": b"12345", U_FOLDER + "/" + U_FILE: b"picked\r\n"},
+     "steps": unicode_chooser_picks_in_subfolder,
+     "out": 'echo [{dir}\\%s\\%s] "[{dir}]" [5]\n' % (U_FOLDER, U_FILE)},
+    {"name": "unicode_chooser_cancel_empties",
+     "unicode": True,
+     "ini": "ini=1F%s\tAll|*.*\t{dir}\\%s\ncmd=type [$_1]\n" % (U_PICK, U_FOLDER),
+     "files": {U_FOLDER + "/" + U_FILE: b""},
+     "steps": unicode_chooser_cancel_empties,
+     "out": "type []\n"},
+    {"name": "unicode_chooser_refuses_missing_file",
+     "unicode": True,
+     "ini": "ini=1F%s\tAll|*.*\t{dir}\\%s\ncmd=type [$_1]\n" % (U_PICK, U_FOLDER),
+     "files": {U_FOLDER + "/" + U_FILE: b""},
+     "steps": unicode_chooser_refuses_missing_file,
+     "out": "type []\n"},
+    {"name": "unicode_chooser_takes_new_name",
+     "unicode": True,
+     "ini": "ini=2f%s\tAll|*.*\t{dir}\\%s\ncmd=copy $f [$_2]\n" % (U_SAVE, U_FOLDER),
+     "files": {U_FOLDER + "/" + U_FILE: b""},
+     "steps": unicode_chooser_takes_new_name,
+     "out": 'copy "C:\\a\\b.txt" [{dir}\\%s\\\u03bd\u03ad\u03bf_%s%s.txt]\n'
+            % (U_FOLDER, CJK, EMOJI)},
 ]
 
 
-def crlf(text):
-    return text.replace("\n", "\r\n").encode("latin-1")
+def crlf(text, encoding="latin-1"):
+    return text.replace("\n", "\r\n").encode(encoding)
+
+
+UTF8_MARK = b"\xef\xbb\xbf"
 
 
 def set_dpi(env, dpi):
@@ -386,14 +719,24 @@ def run_case(case, exe, env, shots):
     folder = os.path.join(ROOT, "build", "e2e-dialogs", stem, case["name"])
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
+    # The program starts in the case folder, or in a subfolder of it
+    # ("workdir"); "{dir}" and the files given are that folder's.
+    folder = os.path.join(folder, case.get("workdir", ""))
+    os.makedirs(folder, exist_ok=True)
     here = windows_path(folder)
     # Without ini=x the script really runs, from out.cmd, in the run's folder.
     keep = "ini=k\n" if case.get("launch") else "ini=k\nini=x\n"
     ini = "[Ask]\nini=o out.cmd\n" + keep + case["ini"].replace("{dir}", here)
+    # A Unicode case: the list starts with the UTF-8 mark, which makes the
+    # run a Unicode one, and the definition file, marked too, is UTF-8; the
+    # script is then UTF-8 without a mark.
+    unicode = case.get("unicode", False)
+    encoding = "utf-8" if unicode else "latin-1"
+    ini_encoding = case.get("ini_encoding", encoding)
     with open(os.path.join(folder, "ask.ini"), "wb") as f:
-        f.write(crlf(ini))
+        f.write((UTF8_MARK if ini_encoding == "utf-8" else b"") + crlf(ini, ini_encoding))
     with open(os.path.join(folder, "list.lst"), "wb") as f:
-        f.write(case.get("list", b"C:\\a\\b.txt\r\n"))
+        f.write((UTF8_MARK if unicode else b"") + case.get("list", b"C:\\a\\b.txt\r\n"))
     for name, data in case.get("files", {}).items():
         os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
         with open(os.path.join(folder, name), "wb") as f:
@@ -405,7 +748,7 @@ def run_case(case, exe, env, shots):
             open(os.path.join(folder, "stderr.txt"), "wb") as err:
         process = subprocess.Popen(
             [WINE_RUN, "explorer", "/desktop=" + DESKTOP, exe, "-I", "ask.ini", "list.lst",
-             "Ask"], cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+             "Ask"] + case.get("args", []), cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
     try:
         case["steps"](Session(env, exe, folder), process, folder, shots)
         process.wait(timeout=WAIT_SECONDS)
@@ -421,14 +764,14 @@ def run_case(case, exe, env, shots):
         return ["--- out.cmd was not written"]
     with open(out_path, "rb") as f:
         actual = f.read()
-    expected = crlf(case["out"].replace("{dir}", here))
+    expected = crlf(case["out"].replace("{dir}", here), encoding)
     problems = []
     if actual != expected:
         problems += ["--- out.cmd differs", "    expected: %r" % expected,
                      "    actual:   %r" % actual]
     for name, text in case.get("expect_files", {}).items():
         path = os.path.join(folder, name)
-        wanted = crlf(text.replace("{dir}", here))
+        wanted = crlf(text.replace("{dir}", here), encoding)
         if not os.path.exists(path):
             problems.append("--- %s was not written" % name)
             continue
