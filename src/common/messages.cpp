@@ -66,6 +66,11 @@ const MessageRow kMessageRows[kMessageCount] = {
     {kMsgDefinitionLineNotAnsi, kToStderr, kZelkText,
      "Line %ld of the definition file holds a character the ANSI code page does not have\n",
      "Line N of the definition file holds a character the ANSI code page does not have"},
+    {kMsgChosenNameNotAnsi, kToStderr, kZelkText,
+     "The chosen file's name holds a character the ANSI code page does not have: no file is "
+     "taken\n",
+     "The chosen file's name holds a character the ANSI code page does not have: no file is "
+     "taken"},
     {kMsgDefinitionLineMisplaced, kToStderr, kZelkText,
      "Line %ld of the definition file is %s %s= line after %s %s= line: %s\n",
      "Line N of the definition file is a pre= line after a cmd= line: TEXT"},

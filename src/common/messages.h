@@ -38,6 +38,7 @@ enum MessageId {
   kMsgDefinitionLineTooLong,
   kMsgDefinitionLineNul,
   kMsgDefinitionLineNotAnsi,
+  kMsgChosenNameNotAnsi,
   kMsgDefinitionLineMisplaced,
   kMsgDefinitionLineNoKey,
   kMsgDefinitionLineSkipped,

@@ -463,6 +463,13 @@ def unicode_chooser_picks_in_subfolder(s, process, folder, shots):
     s.key("Return")
 
 
+def ansi_chooser_picks_unicode_name(s, process, folder, shots):
+    s.wait_window(" Pick", process)
+    time.sleep(CHOOSER_SETTLE)
+    type_unmapped(s, U_FILE)
+    s.key("Return")
+
+
 def unicode_chooser_cancel_empties(s, process, folder, shots):
     s.wait_window(U_PICK, process)
     s.key("Escape")
@@ -658,6 +665,13 @@ CASES = [
      "ini": "ini=1 Rename\tNew name for the file:\tb.txt\ncmd=ren $f [$_1]\n",
      "steps": box_scales_with_dpi,
      "out": 'ren "C:\\a\\b.txt" [b.txt]\n'},
+    # An ANSI run cannot spell the picked name: the answer is empty, as
+    # after Cancel, not the name with "?" and look-alike letters in it.
+    {"name": "ansi_chooser_refuses_name_outside_code_page",
+     "ini": "ini=1F Pick\tAll|*.*\t{dir}\ncmd=type [$_1]\n",
+     "files": {U_FILE: b"x\r\n"},
+     "steps": ansi_chooser_picks_unicode_name,
+     "out": "type []\n"},
     {"name": "unicode_chooser_picks_file_in_unicode_folder",
      "unicode": True,
      "ini": "ini=1F%s\t\u039a\u03b5\u03af\u03bc\u03b5\u03bd\u03bf|*.txt|\u038c\u03bb\u03b1|*.*"
