@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "common/byte_runs.h"
+#include "platform/platform.h"
 
 bool copyBounded(char* out, size_t capacity, const char* text) {
   size_t length = strlen(text);
@@ -40,4 +41,14 @@ bool appendBounded(char* out, size_t capacity, size_t* length, const char* text)
   memcpy(out + *length, text, add + 1);
   *length += add;
   return true;
+}
+
+bool isTrailByte(const char* begin, const char* at, unsigned codePage) {
+  const char* p = begin;
+  while (p < at) {
+    bool lead = platformIsLeadByte(codePage, (unsigned char)*p) != 0;
+    if (lead && p + 1 == at) return true;
+    p += lead ? 2 : 1;
+  }
+  return false;
 }

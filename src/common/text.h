@@ -47,4 +47,10 @@ void copyTruncated(char* out, size_t capacity, const char* text);
 // appending nothing, when it does not fit.
 bool appendBounded(char* out, size_t capacity, size_t* length, const char* text);
 
+// Whether the byte at at is the second byte of a two-byte character of the
+// double-byte codePage, found by walking the characters from begin. In such
+// code pages the byte of "\" also ends many letters (0x83 0x5C and 0x95
+// 0x5C in code page 932): one that does is part of the letter.
+bool isTrailByte(const char* begin, const char* at, unsigned codePage);
+
 #endif  // ZELK_COMMON_TEXT_H_

@@ -10,6 +10,7 @@
 
 #include "common/byte_runs.h"
 #include "common/run_state.h"
+#include "common/text.h"
 #include "platform/platform.h"
 
 namespace {
@@ -530,19 +531,6 @@ namespace {
 // goes through the C runtime's locale on some systems.
 bool isListSpace(unsigned char c) { return c == ' ' || ((c < 0x20 || c >= 0x80) && isspace(c)); }
 
-// Whether the byte at at is the second byte of a two-byte character of
-// codePage, found by walking the characters from begin. Only asked for a
-// "\" after a byte from 0x80 on, so the walk is rare.
-bool isTrailByte(const char* begin, const char* at, unsigned codePage) {
-  const char* p = begin;
-  while (p < at) {
-    bool lead = platformIsLeadByte(codePage, (unsigned char)*p) != 0;
-    if (lead && p + 1 == at) return true;
-    p += lead ? 2 : 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 size_t trimListLine(char* line, char** start, unsigned codePage) {
@@ -572,7 +560,8 @@ size_t trimListLineOf(char* line, size_t length, char** start, unsigned codePage
   while (end > begin) {
     char c = end[-1];
     if (c == '\\' || c == '/') {
-      // Cutting a letter's second byte would name another file.
+      // Cutting a letter's second byte would name another file. Only a "\"
+      // after a byte from 0x80 on is walked up to, so the walk is rare.
       if (c == '\\' && doubleByte && end - begin >= 2 && (unsigned char)end[-2] >= 0x80 &&
           isTrailByte(begin, end - 1, codePage))
         break;

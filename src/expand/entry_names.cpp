@@ -193,27 +193,24 @@ EntryShape measureEntry(const char* entry) {
 }
 #endif
 
-// In a double-byte ANSI code page the byte of "\\" is also the second byte
-// of many letters (0x83 0x5C and 0x95 0x5C in code page 932), so the last
-// "\\" byte may be half of a letter. Only when the byte before it could lead
-// such a letter are the characters walked from the start, to find the last
-// "\\" that is one; the letter stays in the name.
+// In a double-byte ANSI code page the last "\" byte may be half of a letter
+// (see isTrailByte). Only when the byte before it could lead such a letter
+// are the characters walked, to find the last "\" that is one; the letter
+// stays in the name.
 const char* lastSeparator(const char* entry, const char* lastSlash) {
   if (!lastSlash || lastSlash == entry || (unsigned char)lastSlash[-1] < 0x80 ||
       settings.listEncoding != kEncodingAnsi)
     return lastSlash;
   unsigned codePage = platformGetACP();
   if (!platformIsLeadByte(codePage, (unsigned char)lastSlash[-1])) return lastSlash;
-  const char* found = 0;
-  for (const char* p = entry; p <= lastSlash;) {
-    if (p < lastSlash && platformIsLeadByte(codePage, (unsigned char)*p)) {
-      p += 2;
-      continue;
-    }
-    if (*p == '\\') found = p;
-    ++p;
+  size_t at = (size_t)(lastSlash - entry);
+  while (isTrailByte(entry, entry + at, codePage)) {
+    do {
+      if (at == 0) return 0;
+      --at;
+    } while (entry[at] != '\\');
   }
-  return found;
+  return entry + at;
 }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
